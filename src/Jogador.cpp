@@ -1,0 +1,3 @@
+#include "Jogador.h"
+
+void Jogador::Movimento() { Mover(SETAS); }

@@ -1,0 +1,3 @@
+#include "Jogador2.h"
+
+void Jogador2::Movimento() { Mover(WASD); }

@@ -1,0 +1,34 @@
+#include "Personagem.h"
+
+#include "Constantes.h"
+
+Personagem::Personagem()
+    : img(load_bitmap(IMAGEM_JOGADOR, nullptr)), x(350), y(250), h(TAMANHO_PERSONAGEM),
+      l(TAMANHO_PERSONAGEM), vx(1), vy(1) {}
+
+// Owning the image here, rather than in each player, keeps a bare character from leaking it.
+Personagem::~Personagem() { destroy_bitmap(img); }
+
+void Personagem::setimg(BITMAP* nova) {
+    if (nova == img)
+        return;
+    destroy_bitmap(img);
+    img = nova;
+}
+
+void Personagem::Desenha() { draw_sprite(buffer, img, x, y); }
+
+void Personagem::Movimento() { Mover(SETAS); }
+
+// The bound is tested before the step: with steps above one a character may pass an edge by
+// less than a step, which is how the game has always moved.
+void Personagem::Mover(const Teclas& teclas) {
+    if (key[teclas.cima] && y > 0)
+        y -= vy;
+    if (key[teclas.baixo] && h + y < ALTURA_TELA)
+        y += vy;
+    if (key[teclas.direita] && l + x < LARGURA_TELA)
+        x += vx;
+    if (key[teclas.esquerda] && x > 0)
+        x -= vx;
+}

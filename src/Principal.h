@@ -1,0 +1,32 @@
+// The match: owns the game screen and both players, and its construction runs the whole match.
+#ifndef PRINCIPAL_H
+#define PRINCIPAL_H
+
+#include "Jogador.h"
+#include "Jogador2.h"
+#include "Jogo.h"
+
+class Principal {
+public:
+    Principal();
+    Principal(const Principal&) = delete;
+    Principal& operator=(const Principal&) = delete;
+
+    void Executar();
+    void Inicializar();
+
+    // The process's exit status once the match is over: 0 after Escape, -1 when the match
+    // could not be set up (the reason has already been shown).
+    int getsaida() const { return saida; }
+
+private:
+    bool Configura(Personagem& personagem, const char* imagem, int x);
+    void Falha(const char* texto);
+
+    Jogo jogo;
+    Jogador jogador;
+    Jogador2 jogador2;
+    int saida = 0;
+};
+
+#endif // PRINCIPAL_H

@@ -1,0 +1,47 @@
+// Entry point: starts the library, opens the window, runs one match and reports how it ended.
+#include "Constantes.h"
+#include "Principal.h"
+
+#include <allegro.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Only reached before any resource of ours exists, so leaving at once skips nothing.
+[[noreturn]] void desiste(const char* texto) {
+    allegro_message("%s", texto);
+    std::exit(-1);
+}
+
+} // namespace
+
+void init() {
+    if (allegro_init() != 0)
+        desiste(allegro_error[0] ? allegro_error
+                                 : "Could not start the Allegro library: is an X display available?");
+    int profundidade = desktop_color_depth();
+    if (profundidade == 0)
+        profundidade = 32;
+    set_color_depth(profundidade);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, LARGURA_TELA, ALTURA_TELA, 0, 0) != 0)
+        desiste(allegro_error);
+    install_timer();
+    if (install_keyboard() != 0)
+        desiste("Could not install the keyboard: without it the match could never end.");
+    install_mouse();
+}
+
+void deinit() { clear_keybuf(); }
+
+int main() {
+    init();
+    int saida;
+    {
+        Principal principal;
+        deinit();
+        saida = principal.getsaida();
+    }
+    return saida;
+}
+END_OF_MAIN()
