@@ -17,9 +17,10 @@ namespace {
 } // namespace
 
 void init() {
+    // Without a system driver the message goes to standard output, which adds no line end.
     if (allegro_init() != 0)
         desiste(allegro_error[0] ? allegro_error
-                                 : "Could not start the Allegro library: is an X display available?");
+                                 : "Could not start the Allegro library: is an X display available?\n");
     int profundidade = desktop_color_depth();
     if (profundidade == 0)
         profundidade = 32;
