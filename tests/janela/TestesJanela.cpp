@@ -140,8 +140,7 @@ TEST_P(Bordas, ParaNasBordasEComAsDuasTeclasDeUmEixo) {
     p.segura(t.esquerda);
     EXPECT_TRUE(chega(p, cor, em(699, y0)));
     fica(em(699, y0));
-    p.solta(t.esquerda);
-    p.solta(t.direita);
+    // Both stay held: letting go of one before the other would move the player again.
 
     p.segura(t.cima);
     EXPECT_TRUE(chega(p, cor, em(699, 0)));
