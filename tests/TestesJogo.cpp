@@ -116,8 +116,8 @@ TEST_P(Laco, JogadorDoisFicaPorCimaEOBufferTerminaLimpo) {
 
     jogo.Iniciar();
 
-    // Where both are solid, player two's colour; through player two's hole, player one.
-    EXPECT_EQ(getpixel(screen, 300 + 50, 250 + 50), cor2);
+    // Where both are solid, player two; through either one's hole, the other.
+    EXPECT_EQ(getpixel(screen, 300 + 70, 250 + 70), cor2);
     EXPECT_EQ(getpixel(screen, 300 + 15, 250 + 15), cor1);
     EXPECT_EQ(getpixel(screen, 300 + 45, 250 + 45), cor2);
     BITMAP* buffer = jogo.getbuffer();
