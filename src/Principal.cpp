@@ -1,5 +1,6 @@
 #include "Principal.h"
 
+#include "ArquivoBmp.h"
 #include "Constantes.h"
 
 #include <cstdio>
@@ -23,10 +24,11 @@ void Principal::Inicializar() {
 }
 
 bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
-    personagem.setimg(load_bitmap(imagem, nullptr));
+    const char* motivo = nullptr;
+    personagem.setimg(ArquivoBmp::Carrega(imagem, &motivo));
     if (!personagem.getimg()) {
         char texto[512];
-        std::snprintf(texto, sizeof texto, "Could not load the image \"%s\".", imagem);
+        std::snprintf(texto, sizeof texto, "Could not load the image \"%s\": %s.", imagem, motivo);
         Falha(texto);
         return false;
     }
