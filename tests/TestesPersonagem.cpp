@@ -3,28 +3,16 @@
 #include "Jogador2.h"
 #include "Personagem.h"
 
-#include <dlfcn.h>
+#include "Interceptacao.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
 
-// Every destroy_bitmap call, the program's included, passes through here on its way to the
-// library, so a test can tell which bitmaps were released and how often.
-static std::vector<BITMAP*> liberados;
-
-extern "C" void destroy_bitmap(BITMAP* bmp) {
-    using Real = void (*)(BITMAP*);
-    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "destroy_bitmap"));
-    if (bmp)
-        liberados.push_back(bmp);
-    real(bmp);
-}
-
 namespace {
 
-long vezes_liberado(BITMAP* b) { return std::count(liberados.begin(), liberados.end(), b); }
+using interceptacao::liberados;
+using interceptacao::vezes_liberado;
 
 enum Direcao { Cima, Baixo, Direita, Esquerda };
 enum Classe { Base, Um, Dois };

@@ -1,0 +1,139 @@
+// A whole match, set up in a scratch directory: what it refuses to start with, and what it
+// releases when it ends.
+#include "Ambiente.h"
+#include "Constantes.h"
+#include "Interceptacao.h"
+#include "Principal.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Partida : public testing::Test {
+public:
+    void SetUp() override {
+        inicia_biblioteca();
+        set_color_depth(32);
+        solta_teclas();
+        anterior = fs::current_path();
+        std::string modelo = (fs::temp_directory_path() / "jogo-principal-XXXXXX").string();
+        ASSERT_NE(mkdtemp(modelo.data()), nullptr);
+        pasta = modelo;
+        fs::create_directories(pasta / "Arquivos" / "Imagens");
+        fs::current_path(pasta);
+        tela_original = screen;
+        tela = create_bitmap(LARGURA_TELA, ALTURA_TELA);
+        clear_to_color(tela, makecol(10, 200, 10));
+        screen = tela;
+        interceptacao::liberados.clear();
+    }
+    void TearDown() override {
+        screen = tela_original;
+        destroy_bitmap(tela);
+        interceptacao::largura_que_falha = 0;
+        solta_teclas();
+        fs::current_path(anterior);
+        fs::remove_all(pasta);
+    }
+    void imagem_boa(const char* nome) {
+        fs::copy_file(fs::path(JOGO_IMAGENS) / nome, pasta / "Arquivos" / "Imagens" / nome);
+    }
+    void grava(const char* nome, const std::string& conteudo) {
+        std::ofstream(pasta / "Arquivos" / "Imagens" / nome, std::ios::binary) << conteudo;
+    }
+    // Runs a match to its end and returns what it said.
+    std::string joga(int& saida) {
+        testing::internal::CaptureStdout();
+        {
+            Principal principal;
+            saida = principal.getsaida();
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+    bool tela_intacta() {
+        for (int y = 0; y < tela->h; ++y)
+            for (int x = 0; x < tela->w; ++x)
+                if (getpixel(tela, x, y) != makecol(10, 200, 10))
+                    return false;
+        return true;
+    }
+    bool liberados_uma_vez() {
+        const std::set<BITMAP*> unicos(interceptacao::liberados.begin(),
+                                       interceptacao::liberados.end());
+        return unicos.size() == interceptacao::liberados.size();
+    }
+
+    fs::path anterior, pasta;
+    BITMAP* tela_original = nullptr;
+    BITMAP* tela = nullptr;
+};
+
+TEST_F(Partida, EscapeJaSeguradoTerminaComZeroSemDesenharELiberaTudo) {
+    imagem_boa("Objeto1.bmp");
+    imagem_boa("Objeto2.bmp");
+    key[KEY_ESC] = 1;
+    int saida = 1;
+    EXPECT_EQ(joga(saida), "");
+    EXPECT_EQ(saida, 0);
+    EXPECT_TRUE(tela_intacta());
+    // The two default pictures replaced at set-up, the two players' own, and the back buffer.
+    EXPECT_EQ(interceptacao::liberados.size(), 5u);
+    EXPECT_TRUE(liberados_uma_vez());
+}
+
+TEST_F(Partida, ImagemQueNaoCarregaDizQualEPorQueESaiComMenosUm) {
+    struct Caso {
+        const char* nome;
+        void (*prepara)(Partida&);
+        const char* mensagem;
+    } casos[] = {
+        {"both missing", [](Partida&) {},
+         "Could not load the image \"Arquivos//Imagens//Objeto1.bmp\": No such file or directory."},
+        {"second missing", [](Partida& p) { p.imagem_boa("Objeto1.bmp"); },
+         "Could not load the image \"Arquivos//Imagens//Objeto2.bmp\": No such file or directory."},
+        {"first a directory",
+         [](Partida& p) {
+             fs::create_directory(p.pasta / "Arquivos" / "Imagens" / "Objeto1.bmp");
+             p.imagem_boa("Objeto2.bmp");
+         },
+         "Could not load the image \"Arquivos//Imagens//Objeto1.bmp\": it is not a regular file."},
+        {"second not a picture",
+         [](Partida& p) {
+             p.imagem_boa("Objeto1.bmp");
+             p.grava("Objeto2.bmp", "just some text\n");
+         },
+         "Could not load the image \"Arquivos//Imagens//Objeto2.bmp\": it is not a BMP file."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fs::remove_all(pasta / "Arquivos" / "Imagens");
+        fs::create_directories(pasta / "Arquivos" / "Imagens");
+        caso.prepara(*this);
+        interceptacao::liberados.clear();
+        int saida = 0;
+        EXPECT_EQ(joga(saida), caso.mensagem);
+        EXPECT_EQ(saida, -1);
+        EXPECT_TRUE(tela_intacta());
+        EXPECT_TRUE(liberados_uma_vez());
+    }
+}
+
+TEST_F(Partida, SemBufferNaoComecaESaiComMenosUm) {
+    imagem_boa("Objeto1.bmp");
+    imagem_boa("Objeto2.bmp");
+    interceptacao::largura_que_falha = LARGURA_TELA;
+    int saida = 0;
+    EXPECT_EQ(joga(saida), "Could not create the back buffer: out of memory.");
+    EXPECT_EQ(saida, -1);
+    EXPECT_TRUE(tela_intacta());
+    EXPECT_TRUE(liberados_uma_vez());
+}
+
+} // namespace
