@@ -256,7 +256,7 @@ int ignora_erro_x(Display*, XErrorEvent*) { return 0; }
 // test lets it go; then answers as if OK were pressed.
 const char* XMESSAGE = R"(#!/bin/sh
 printf '%s\n' "$@" > "$JOGO_TESTE/mensagem.tmp"
-mv "$JOGO_TESTE/mensagem.tmp" "$JOGO_TESTE/mensagem.txt"
+/bin/mv "$JOGO_TESTE/mensagem.tmp" "$JOGO_TESTE/mensagem.txt"
 while [ ! -e "$JOGO_TESTE/continua" ]; do /bin/sleep 0.02; done
 exit 101
 )";
@@ -299,7 +299,9 @@ void Partida::inicia() {
         env["DISPLAY"] = servidor->nome();
     for (const auto& [nome, valor] : opcoes.env)
         env[nome] = valor;
-    processo.emplace(std::vector<std::string>{JOGO_EXECUTAVEL}, env, dir.caminho(),
+    std::vector<std::string> argv = opcoes.prefixo;
+    argv.push_back(JOGO_EXECUTAVEL);
+    processo.emplace(argv, env, dir.caminho(),
                      dir.caminho() + "/saida.txt");
 }
 

@@ -97,6 +97,7 @@ public:
         bool imagens = true;
         bool xmessage_que_espera = false; // a stand-in dialog that holds until `fecha_mensagem`
         std::map<std::string, std::string> env;
+        std::vector<std::string> prefixo; // runs the game under this command (valgrind, say)
     };
     explicit Partida(const Opcoes& opcoes);
     Partida() : Partida(Opcoes{}) {}

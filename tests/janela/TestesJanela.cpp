@@ -6,6 +6,8 @@
 
 #include <X11/keysym.h>
 
+#include <filesystem>
+
 #include <sys/wait.h>
 
 namespace {
@@ -200,5 +202,89 @@ std::string nome_bordas(const testing::TestParamInfo<Bordas::ParamType>& info) {
 }
 INSTANTIATE_TEST_SUITE_P(Profundidade, Bordas,
                          testing::Combine(testing::Values(24, 16), testing::Values(false, true)), nome_bordas);
+
+} // namespace
+
+namespace {
+
+// Pictures the game must refuse, each with the words its message has to carry.
+struct ImagemRuim {
+    const char* nome;
+    const char* arquivo; // which one is bad
+    const char* motivo;
+    std::string conteudo; // empty: the file is missing
+    bool pasta = false;   // a directory in its place
+};
+
+void PrintTo(const ImagemRuim& r, std::ostream* os) { *os << r.nome; }
+
+std::string bmp_com(unsigned largura, unsigned altura, unsigned bits) {
+    std::string s = bmp_personagem(false);
+    auto poe = [&](std::size_t onde, unsigned v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s[onde + i] = static_cast<char>(v >> (8 * i) & 0xff);
+    };
+    poe(18, largura, 4);
+    poe(22, altura, 4);
+    poe(28, bits, 2);
+    return s;
+}
+
+const ImagemRuim ruins[] = {
+    {"falta", "Objeto1.bmp", "No such file or directory", ""},
+    {"pasta", "Objeto2.bmp", "it is not a regular file", "", true},
+    {"texto", "Objeto2.bmp", "it is not a BMP file", "not a picture\n"},
+    {"largura_gigante", "Objeto1.bmp", "between 1 and 16384", bmp_com(1u << 30, 4, 24)},
+    {"sete_bits", "Objeto2.bmp", "colour depth", bmp_com(100, 100, 7)},
+};
+
+class Recusa : public Base, public testing::WithParamInterface<ImagemRuim> {};
+
+// The message dialog holds the window open, so the test can see that nothing was drawn before
+// the game gave up.
+TEST_P(Recusa, ImagemRuimMostraMensagemComOCaminhoNadaDesenhadoESai255) {
+    const ImagemRuim& r = GetParam();
+    Partida::Opcoes o;
+    o.xmessage_que_espera = true;
+    Partida p(o);
+    const std::string caminho = std::string("Arquivos/Imagens/") + r.arquivo;
+    std::filesystem::remove(p.pasta().caminho() + "/" + caminho);
+    if (r.pasta)
+        std::filesystem::create_directories(p.pasta().caminho() + "/" + caminho);
+    else if (!r.conteudo.empty())
+        p.pasta().grava(caminho, r.conteudo);
+    p.inicia();
+
+    ASSERT_TRUE(espera_ate([&] { return p.mensagem_aberta() || !p.jogo().vivo(); }))
+        << "no message appeared";
+    ASSERT_TRUE(p.acha_janela());
+    const Quadro q = p.captura();
+    EXPECT_EQ(q.conta(Cor::Fundo), 800L * 600) << "something was drawn";
+    const std::string mensagem = p.mensagem();
+    EXPECT_NE(mensagem.find(std::string("Arquivos//Imagens//") + r.arquivo), std::string::npos)
+        << mensagem;
+    EXPECT_NE(mensagem.find(r.motivo), std::string::npos) << mensagem;
+    p.fecha_mensagem();
+    EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 255)) << p.saida();
+}
+
+INSTANTIATE_TEST_SUITE_P(Imagens, Recusa, testing::ValuesIn(ruins),
+                         [](const testing::TestParamInfo<ImagemRuim>& info) {
+                             return std::string(info.param.nome);
+                         });
+
+TEST(SemDisplay, BibliotecaQueNaoIniciaDizPorQueESai255) {
+    for (const char* display : {"", ":4321"}) {
+        SCOPED_TRACE(*display ? display : "DISPLAY unset");
+        Partida::Opcoes o;
+        o.profundidade = 0; // no server of our own
+        if (*display)
+            o.env["DISPLAY"] = display;
+        Partida p(o);
+        p.inicia();
+        EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 255)) << p.saida();
+        EXPECT_EQ(p.saida(), "Could not start the Allegro library: is an X display available?\n");
+    }
+}
 
 } // namespace
