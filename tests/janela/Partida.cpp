@@ -426,15 +426,8 @@ bool Partida::espera_quadro(const std::function<bool(const Quadro&)>& condicao,
         prazo);
 }
 
-std::string Partida::saida() const {
-    std::ifstream f(dir.caminho() + "/saida.txt");
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string Partida::mensagem() const {
-    std::ifstream f(dir.caminho() + "/mensagem.txt");
+std::string Partida::le(const std::string& relativo) const {
+    std::ifstream f(dir.caminho() + "/" + relativo);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();

@@ -124,8 +124,9 @@ public:
                        std::chrono::milliseconds prazo = PRAZO);
     const Quadro& ultimo() const { return visto; }
 
-    std::string saida() const; // what the game wrote to stdout and stderr
-    std::string mensagem() const; // the text the stand-in dialog was given
+    std::string le(const std::string& relativo) const; // a file of the scratch directory
+    std::string saida() const { return le("saida.txt"); } // the game's stdout and stderr
+    std::string mensagem() const { return le("mensagem.txt"); } // what the dialog was given
     bool mensagem_aberta() const;
     void fecha_mensagem();
 
