@@ -1,0 +1,168 @@
+// What one pass of the frame loop costs, beside what it cannot avoid: the same four library
+// calls written out bare, and the floor of touching a frame's memory once (a copy and a clear).
+// Prints the ratios game / bare calls and game / floor for 32- and 16-bit colour.
+#include "ArquivoBmp.h"
+#include "Constantes.h"
+#include "Jogador.h"
+#include "Jogador2.h"
+#include "Jogo.h"
+
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int PASSAGENS = 200; // per timed iteration
+
+// Player one as the seam that ends the loop after a set number of passes.
+class JogadorContado : public Jogador {
+public:
+    void Movimento() override {
+        Jogador::Movimento();
+        if (++passagens == PASSAGENS)
+            key[KEY_ESC] = 1;
+    }
+    int passagens = 0;
+};
+
+// A depth's stage: the screen as a memory bitmap and the two real pictures in that depth.
+struct Palco {
+    explicit Palco(int profundidade) {
+        set_color_depth(profundidade);
+        tela = create_bitmap(LARGURA_TELA, ALTURA_TELA);
+        screen = tela;
+    }
+    ~Palco() {
+        screen = nullptr;
+        destroy_bitmap(tela);
+    }
+    static BITMAP* imagem(const char* nome) {
+        const std::string caminho = std::string(JOGO_IMAGENS) + "/" + nome;
+        const char* motivo = nullptr;
+        BITMAP* b = ArquivoBmp::Carrega(caminho.c_str(), &motivo);
+        if (!b) {
+            std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo);
+            std::exit(1);
+        }
+        return b;
+    }
+    BITMAP* tela;
+};
+
+void Jogo_passagem(benchmark::State& state) {
+    Palco palco(static_cast<int>(state.range(0)));
+    Jogo jogo;
+    JogadorContado um;
+    Jogador2 dois;
+    um.setimg(Palco::imagem("Objeto1.bmp"));
+    dois.setimg(Palco::imagem("Objeto2.bmp"));
+    um.setbuffer(jogo.getbuffer());
+    dois.setbuffer(jogo.getbuffer());
+    um.setx(250);
+    dois.setx(450);
+    jogo.setjogadores(&um, &dois);
+    for (auto _ : state) {
+        um.passagens = 0;
+        key[KEY_ESC] = 0;
+        jogo.Iniciar();
+    }
+    key[KEY_ESC] = 0;
+    state.SetItemsProcessed(state.iterations() * PASSAGENS);
+}
+
+void Chamadas_nuas(benchmark::State& state) {
+    Palco palco(static_cast<int>(state.range(0)));
+    BITMAP* buffer = create_bitmap(LARGURA_TELA, ALTURA_TELA);
+    clear_bitmap(buffer);
+    BITMAP* um = Palco::imagem("Objeto1.bmp");
+    BITMAP* dois = Palco::imagem("Objeto2.bmp");
+    for (auto _ : state) {
+        for (int i = 0; i < PASSAGENS; ++i) {
+            draw_sprite(buffer, um, 250, 250);
+            draw_sprite(buffer, dois, 450, 250);
+            blit(buffer, screen, 0, 0, 0, 0, LARGURA_TELA, ALTURA_TELA);
+            clear_bitmap(buffer);
+        }
+        benchmark::ClobberMemory();
+    }
+    destroy_bitmap(um);
+    destroy_bitmap(dois);
+    destroy_bitmap(buffer);
+    state.SetItemsProcessed(state.iterations() * PASSAGENS);
+}
+
+void Piso_memoria(benchmark::State& state) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(LARGURA_TELA) * ALTURA_TELA * (state.range(0) / 8);
+    std::vector<unsigned char> origem(bytes, 1), destino(bytes, 0);
+    for (auto _ : state) {
+        for (int i = 0; i < PASSAGENS; ++i) {
+            std::memcpy(destino.data(), origem.data(), bytes);
+            std::memset(origem.data(), 0, bytes);
+            benchmark::DoNotOptimize(destino.data());
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * PASSAGENS);
+}
+
+// The fastest of many interleaved repetitions: other work on the machine only ever adds time.
+double menor(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+#define REPETIDO(nome)                                                                            \
+    BENCHMARK(nome)                                                                               \
+        ->Arg(32)                                                                                 \
+        ->Arg(16)                                                                                 \
+        ->Repetitions(15)                                                                         \
+        ->ComputeStatistics("min", menor)                                                         \
+        ->ReportAggregatesOnly(true)
+REPETIDO(Jogo_passagem);
+REPETIDO(Chamadas_nuas);
+REPETIDO(Piso_memoria);
+
+// Keeps the fastest time of each run so the ratios can be printed at the end.
+class Relator : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.aggregate_name == "min")
+                menores[r.run_name.function_name + "/" + r.run_name.args] =
+                    r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> menores;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
+        return 1;
+    // Interleaving spreads slow moments of the machine over all three instead of one.
+    std::vector<char*> args(argv, argv + argc);
+    std::string intercala = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, intercala.data());
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    Relator relator;
+    benchmark::RunSpecifiedBenchmarks(&relator);
+    std::printf("\n");
+    for (const char* profundidade : {"32", "16"}) {
+        const double jogo = relator.menores["Jogo_passagem/" + std::string(profundidade)];
+        const double nuas = relator.menores["Chamadas_nuas/" + std::string(profundidade)];
+        const double piso = relator.menores["Piso_memoria/" + std::string(profundidade)];
+        if (jogo > 0 && nuas > 0 && piso > 0)
+            std::printf("%s bits: %.1f us a pass; game / bare calls %.3f; game / floor %.2f\n",
+                        profundidade, jogo / PASSAGENS / 1000.0, jogo / nuas, jogo / piso);
+    }
+    return 0;
+}
