@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the two characters into Arquivos/Imagens/ as 100 x 100, 24-bit BMPs.
+"""Draws the two characters into Arquivos/Imagens/ as 100 x 100, 24-bit BMPs, and the desktop
+icon, player one on a transparent 128 x 128 PNG, into instalacao/.
 
 Bright pink (255, 0, 255) is the library's mask colour: wherever it stands, the background
 shows through. Run from anywhere; the output is committed, the build never runs this.
 """
 import math
+import zlib
 import pathlib
 import struct
 
@@ -52,6 +54,25 @@ class Tela:
         cabecalho = struct.pack("<2sIHHI", b"BM", 54 + len(dados), 0, 0, 54)
         info = struct.pack("<IiiHHIIiiII", 40, LADO, LADO, 1, 24, 0, len(dados), 2835, 2835, 0, 0)
         caminho.write_bytes(cabecalho + info + dados)
+
+
+    def grava_icone(self, caminho, lado=128):
+        margem = (lado - LADO) // 2
+        linhas = bytearray()
+        for y in range(lado):
+            linhas.append(0)  # no PNG filter
+            for x in range(lado):
+                ix, iy = x - margem, y - margem
+                cor = self.px[iy][ix] if 0 <= ix < LADO and 0 <= iy < LADO else ROSA
+                linhas += bytes((0, 0, 0, 0)) if cor == ROSA else bytes(cor + (255,))
+
+        def pedaco(tipo, dados):
+            corpo = tipo + dados
+            return struct.pack(">I", len(dados)) + corpo + struct.pack(">I", zlib.crc32(corpo))
+
+        cabecalho = struct.pack(">IIBBBBB", lado, lado, 8, 6, 0, 0, 0)  # 8-bit RGBA
+        caminho.write_bytes(b"\x89PNG\r\n\x1a\n" + pedaco(b"IHDR", cabecalho) +
+                            pedaco(b"IDAT", zlib.compress(bytes(linhas), 9)) + pedaco(b"IEND", b""))
 
 
 def dentro(x, y, pontos):
@@ -107,7 +128,10 @@ def criatura():
 
 
 if __name__ == "__main__":
-    pasta = pathlib.Path(__file__).resolve().parent.parent / "Arquivos" / "Imagens"
+    raiz = pathlib.Path(__file__).resolve().parent.parent
+    pasta = raiz / "Arquivos" / "Imagens"
     pasta.mkdir(parents=True, exist_ok=True)
-    aventureiro().grava(pasta / "Objeto1.bmp")
+    um = aventureiro()
+    um.grava(pasta / "Objeto1.bmp")
     criatura().grava(pasta / "Objeto2.bmp")
+    um.grava_icone(raiz / "instalacao" / "jogo.png")

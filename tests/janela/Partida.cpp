@@ -300,7 +300,7 @@ void Partida::inicia() {
     for (const auto& [nome, valor] : opcoes.env)
         env[nome] = valor;
     std::vector<std::string> argv = opcoes.prefixo;
-    argv.push_back(JOGO_EXECUTAVEL);
+    argv.push_back(opcoes.executavel.empty() ? JOGO_EXECUTAVEL : opcoes.executavel);
     processo.emplace(argv, env, dir.caminho(),
                      dir.caminho() + "/saida.txt");
 }

@@ -98,6 +98,7 @@ public:
         bool xmessage_que_espera = false; // a stand-in dialog that holds until `fecha_mensagem`
         std::map<std::string, std::string> env;
         std::vector<std::string> prefixo; // runs the game under this command (valgrind, say)
+        std::string executavel;           // what to start; empty: the game just built
     };
     explicit Partida(const Opcoes& opcoes);
     Partida() : Partida(Opcoes{}) {}
