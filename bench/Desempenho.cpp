@@ -116,14 +116,16 @@ void Piso_memoria(benchmark::State& state) {
 }
 
 // The fastest of many interleaved repetitions: other work on the machine only ever adds time.
-double menor(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double menor(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 
-#define REPETIDO(nome)                                                                            \
-    BENCHMARK(nome)                                                                               \
-        ->Arg(32)                                                                                 \
-        ->Arg(16)                                                                                 \
-        ->Repetitions(15)                                                                         \
-        ->ComputeStatistics("min", menor)                                                         \
+#define REPETIDO(nome)                                                                             \
+    BENCHMARK(nome)                                                                                \
+        ->Arg(32)                                                                                  \
+        ->Arg(16)                                                                                  \
+        ->Repetitions(15)                                                                          \
+        ->ComputeStatistics("min", menor)                                                          \
         ->ReportAggregatesOnly(true)
 REPETIDO(Jogo_passagem);
 REPETIDO(Chamadas_nuas);
@@ -136,8 +138,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.aggregate_name == "min")
-                menores[r.run_name.function_name + "/" + r.run_name.args] =
-                    r.GetAdjustedRealTime();
+                menores[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> menores;
 };

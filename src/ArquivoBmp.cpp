@@ -13,7 +13,9 @@ constexpr std::uint32_t CABECALHO_WINDOWS = 40;
 constexpr std::uint32_t CABECALHO_OS2 = 12;
 constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3;
 
-std::uint32_t le16(const unsigned char* p) { return p[0] | p[1] << 8; }
+std::uint32_t le16(const unsigned char* p) {
+    return p[0] | p[1] << 8;
+}
 std::uint32_t le32(const unsigned char* p) {
     return le16(p) | static_cast<std::uint32_t>(le16(p + 2)) << 16;
 }
@@ -99,14 +101,13 @@ const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t lidos,
         return "its width and height must each be between 1 and 16384 pixels";
     if (planos != 1)
         return "its header is inconsistent (it must have one colour plane)";
-    const bool profundidade_lida = bits == 1 || bits == 4 || bits == 8 || bits == 24 ||
-                                   (!os2 && (bits == 16 || bits == 32));
+    const bool profundidade_lida =
+        bits == 1 || bits == 4 || bits == 8 || bits == 24 || (!os2 && (bits == 16 || bits == 32));
     if (!profundidade_lida)
         return "its colour depth is not one the game can read";
-    const bool compressao_lida = compressao == SEM_COMPRESSAO ||
-                                 (compressao == RLE8 && bits == 8) ||
-                                 (compressao == RLE4 && bits == 4) ||
-                                 (compressao == MASCARAS && (bits == 16 || bits == 32));
+    const bool compressao_lida =
+        compressao == SEM_COMPRESSAO || (compressao == RLE8 && bits == 8) ||
+        (compressao == RLE4 && bits == 4) || (compressao == MASCARAS && (bits == 16 || bits == 32));
     if (!compressao_lida)
         return "its compression is not one the game can read";
 
@@ -151,7 +152,8 @@ BITMAP* ArquivoBmp::Carrega(const char* caminho, const char** motivo) {
             static_cast<std::uint64_t>(info.st_size) > dados.size()) {
             const std::size_t lidos = dados.size();
             dados.resize(static_cast<std::size_t>(info.st_size));
-            dados.resize(lidos + std::fread(dados.data() + lidos, 1, dados.size() - lidos, arquivo));
+            dados.resize(lidos +
+                         std::fread(dados.data() + lidos, 1, dados.size() - lidos, arquivo));
         }
         if (std::ferror(arquivo))
             razao = "it could not be read";

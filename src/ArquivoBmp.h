@@ -18,7 +18,8 @@ public:
     // Checks a BMP file of `tamanho` bytes whose first `lidos` bytes are `dados`: the header and
     // palette at least, the whole file when it is run-length encoded. Returns null when the
     // library can read it safely, or why it cannot.
-    static const char* Verifica(const unsigned char* dados, std::size_t lidos, std::uint64_t tamanho);
+    static const char* Verifica(const unsigned char* dados, std::size_t lidos,
+                                std::uint64_t tamanho);
 
     // Whether Verifica needs the whole file to judge one that starts with this header.
     static bool PrecisaDoArquivoTodo(const unsigned char* dados, std::size_t lidos);

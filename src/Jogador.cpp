@@ -1,3 +1,5 @@
 #include "Jogador.h"
 
-void Jogador::Movimento() { Mover(SETAS); }
+void Jogador::Movimento() {
+    Mover(SETAS);
+}

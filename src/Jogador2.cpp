@@ -1,3 +1,5 @@
 #include "Jogador2.h"
 
-void Jogador2::Movimento() { Mover(WASD); }
+void Jogador2::Movimento() {
+    Mover(WASD);
+}

@@ -9,14 +9,18 @@ Jogo::Jogo() : buffer(create_bitmap(LARGURA_TELA, ALTURA_TELA)) {
         clear_bitmap(buffer);
 }
 
-Jogo::~Jogo() { destroy_bitmap(buffer); }
+Jogo::~Jogo() {
+    destroy_bitmap(buffer);
+}
 
 void Jogo::setjogadores(Jogador* um, Jogador2* dois) {
     jogador = um;
     jogador2 = dois;
 }
 
-void Jogo::Iniciar() { Tela1(); }
+void Jogo::Iniciar() {
+    Tela1();
+}
 
 // Unpaced on purpose: each pass shows the frame, then moves, so a frame always shows the
 // positions from before its own pass's move.

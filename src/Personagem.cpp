@@ -8,7 +8,9 @@ Personagem::Personagem()
       l(TAMANHO_PERSONAGEM), vx(1), vy(1) {}
 
 // Owning the image here, rather than in each player, keeps a bare character from leaking it.
-Personagem::~Personagem() { destroy_bitmap(img); }
+Personagem::~Personagem() {
+    destroy_bitmap(img);
+}
 
 void Personagem::setimg(BITMAP* nova) {
     if (nova == img)
@@ -17,9 +19,13 @@ void Personagem::setimg(BITMAP* nova) {
     img = nova;
 }
 
-void Personagem::Desenha() { draw_sprite(buffer, img, x, y); }
+void Personagem::Desenha() {
+    draw_sprite(buffer, img, x, y);
+}
 
-void Personagem::Movimento() { Mover(SETAS); }
+void Personagem::Movimento() {
+    Mover(SETAS);
+}
 
 // The bound is tested before the step: with steps above one a character may pass an edge by
 // less than a step, which is how the game has always moved.

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
-Principal::Principal() { Executar(); }
+Principal::Principal() {
+    Executar();
+}
 
 void Principal::Executar() {
     Inicializar();

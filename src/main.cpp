@@ -19,8 +19,9 @@ namespace {
 void init() {
     // Without a system driver the message goes to standard output, which adds no line end.
     if (allegro_init() != 0)
-        desiste(allegro_error[0] ? allegro_error
-                                 : "Could not start the Allegro library: is an X display available?\n");
+        desiste(allegro_error[0]
+                    ? allegro_error
+                    : "Could not start the Allegro library: is an X display available?\n");
     int profundidade = desktop_color_depth();
     if (profundidade == 0)
         profundidade = 32;
@@ -33,7 +34,9 @@ void init() {
     install_mouse();
 }
 
-void deinit() { clear_keybuf(); }
+void deinit() {
+    clear_keybuf();
+}
 
 int main() {
     init();

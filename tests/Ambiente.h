@@ -39,7 +39,9 @@ struct Bitmap {
     }
 };
 
-inline int rosa() { return makecol(255, 0, 255); }
+inline int rosa() {
+    return makecol(255, 0, 255);
+}
 
 // A solid w x h picture in the current depth with a pink (masked) square hole at (fx, fy).
 inline BITMAP* cria_imagem(int w, int h, int cor, int fx, int fy, int lado) {

@@ -9,7 +9,9 @@ namespace interceptacao {
 std::vector<BITMAP*> liberados;
 int largura_que_falha = 0;
 
-long vezes_liberado(BITMAP* b) { return std::count(liberados.begin(), liberados.end(), b); }
+long vezes_liberado(BITMAP* b) {
+    return std::count(liberados.begin(), liberados.end(), b);
+}
 } // namespace interceptacao
 
 template <typename F> static F real(const char* nome) {

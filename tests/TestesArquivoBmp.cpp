@@ -14,10 +14,10 @@ struct Bmp {
     std::uint32_t cabecalho = 40;
     std::int64_t largura = 5, altura = 3;
     std::uint32_t planos = 1, bits = 24, compressao = 0, cores = 0;
-    std::int64_t inicio = -1;   // where the pixels start; -1: right after header and palette
-    std::int64_t paleta = -1;   // palette entries written; -1: as many as the header implies
-    std::int64_t corte = -1;    // cut the file to this many bytes
-    std::string pixels;         // run-length data; empty: plain rows
+    std::int64_t inicio = -1; // where the pixels start; -1: right after header and palette
+    std::int64_t paleta = -1; // palette entries written; -1: as many as the header implies
+    std::int64_t corte = -1;  // cut the file to this many bytes
+    std::string pixels;       // run-length data; empty: plain rows
     std::string assinatura = "BM";
 };
 
@@ -50,13 +50,20 @@ std::string monta(const Bmp& b) {
     }
     if (b.compressao == 3)
         for (std::uint32_t m : {0xf800u, 0x07e0u, 0x001fu})
-            poe(info, b.bits == 16 ? m : m == 0xf800u ? 0xff0000u : m == 0x07e0u ? 0xff00u : 0xffu,
+            poe(info,
+                b.bits == 16   ? m
+                : m == 0xf800u ? 0xff0000u
+                : m == 0x07e0u ? 0xff00u
+                               : 0xffu,
                 4);
-    const std::int64_t entradas =
-        b.paleta >= 0 ? b.paleta : b.cores ? b.cores : b.bits <= 8 ? 1 << b.bits : 0;
+    const std::int64_t entradas = b.paleta >= 0 ? b.paleta
+                                  : b.cores     ? b.cores
+                                  : b.bits <= 8 ? 1 << b.bits
+                                                : 0;
     for (std::int64_t i = 0; i < entradas; ++i)
         poe(info, static_cast<std::uint32_t>(i * 0x010101) & 0xffffff, os2 ? 3 : 4);
-    const std::int64_t inicio = b.inicio >= 0 ? b.inicio : 14 + static_cast<std::int64_t>(info.size());
+    const std::int64_t inicio =
+        b.inicio >= 0 ? b.inicio : 14 + static_cast<std::int64_t>(info.size());
     info.resize(std::max<std::int64_t>(inicio - 14, info.size()), '\0');
 
     std::string pixels = b.pixels;
@@ -88,7 +95,9 @@ struct Caso {
     bool aceito;
 };
 
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 Bmp com(void (*muda)(Bmp&)) {
     Bmp b;
@@ -107,73 +116,138 @@ const Caso casos[] = {
     {"8_bits", com([](Bmp& b) { b.bits = 8; }), true},
     {"4_bits", com([](Bmp& b) { b.bits = 4; }), true},
     {"1_bit", com([](Bmp& b) { b.bits = 1; }), true},
-    {"mascaras_16", com([](Bmp& b) { b.bits = 16; b.compressao = 3; }), true},
-    {"mascaras_32", com([](Bmp& b) { b.bits = 32; b.compressao = 3; }), true},
-    {"paleta_curta", com([](Bmp& b) { b.bits = 8; b.cores = 2; }), true},
+    {"mascaras_16", com([](Bmp& b) {
+         b.bits = 16;
+         b.compressao = 3;
+     }),
+     true},
+    {"mascaras_32", com([](Bmp& b) {
+         b.bits = 32;
+         b.compressao = 3;
+     }),
+     true},
+    {"paleta_curta", com([](Bmp& b) {
+         b.bits = 8;
+         b.cores = 2;
+     }),
+     true},
     {"os2_24", com([](Bmp& b) { b.cabecalho = 12; }), true},
-    {"os2_8", com([](Bmp& b) { b.cabecalho = 12; b.bits = 8; }), true},
-    {"largura_maxima", com([](Bmp& b) { b.largura = 16384; b.altura = 1; }), true},
-    {"rle8", com([](Bmp& b) { b.bits = 8; b.compressao = 1; b.pixels = RLE8_BOM; }), true},
+    {"os2_8", com([](Bmp& b) {
+         b.cabecalho = 12;
+         b.bits = 8;
+     }),
+     true},
+    {"largura_maxima", com([](Bmp& b) {
+         b.largura = 16384;
+         b.altura = 1;
+     }),
+     true},
+    {"rle8", com([](Bmp& b) {
+         b.bits = 8;
+         b.compressao = 1;
+         b.pixels = RLE8_BOM;
+     }),
+     true},
     {"rle4", com([](Bmp& b) {
          b.bits = 4;
          b.compressao = 2;
          b.pixels = std::string("\x05\x12\x00\x00\x00\x03\x12\x30\x00\x01", 10);
-     }), true},
+     }),
+     true},
 
     {"vazio", com([](Bmp& b) { b.corte = 0; }), false},
     {"assinatura", com([](Bmp& b) { b.assinatura = "MB"; }), false},
     {"cabecalho_cortado", com([](Bmp& b) { b.corte = 30; }), false},
     {"cabecalho_v5", com([](Bmp& b) { b.cabecalho = 124; }), false},
     {"cabecalho_64", com([](Bmp& b) { b.cabecalho = 64; }), false},
-    {"largura_gigante", com([](Bmp& b) { b.largura = 1 << 30; b.altura = 4; b.corte = 200; }),
+    {"largura_gigante", com([](Bmp& b) {
+         b.largura = 1 << 30;
+         b.altura = 4;
+         b.corte = 200;
+     }),
      false},
-    {"largura_demais", com([](Bmp& b) { b.largura = 16385; b.altura = 1; }), false},
+    {"largura_demais", com([](Bmp& b) {
+         b.largura = 16385;
+         b.altura = 1;
+     }),
+     false},
     {"largura_zero", com([](Bmp& b) { b.largura = 0; }), false},
     {"largura_negativa", com([](Bmp& b) { b.largura = -5; }), false},
     {"de_cima_para_baixo", com([](Bmp& b) { b.altura = -3; }), false},
     {"dois_planos", com([](Bmp& b) { b.planos = 2; }), false},
     {"7_bits", com([](Bmp& b) { b.bits = 7; }), false},
     {"0_bits", com([](Bmp& b) { b.bits = 0; }), false},
-    {"os2_32_bits", com([](Bmp& b) { b.cabecalho = 12; b.bits = 32; }), false},
-    {"jpeg", com([](Bmp& b) { b.compressao = 4; }), false},
-    {"rle_em_24_bits", com([](Bmp& b) { b.compressao = 1; b.pixels = RLE8_BOM; }), false},
-    {"mascaras_em_24_bits", com([](Bmp& b) { b.compressao = 3; }), false},
-    {"paleta_enorme", com([](Bmp& b) { b.bits = 8; b.cores = 0x80000000u; b.paleta = 256; }),
+    {"os2_32_bits", com([](Bmp& b) {
+         b.cabecalho = 12;
+         b.bits = 32;
+     }),
      false},
-    {"paleta_257", com([](Bmp& b) { b.bits = 8; b.cores = 257; }), false},
-    {"pixels_dentro_da_paleta", com([](Bmp& b) { b.bits = 8; b.inicio = 54 + 100; }), false},
-    {"pixels_depois_do_fim", com([](Bmp& b) { b.inicio = 5000; b.corte = 4000; }), false},
+    {"jpeg", com([](Bmp& b) { b.compressao = 4; }), false},
+    {"rle_em_24_bits", com([](Bmp& b) {
+         b.compressao = 1;
+         b.pixels = RLE8_BOM;
+     }),
+     false},
+    {"mascaras_em_24_bits", com([](Bmp& b) { b.compressao = 3; }), false},
+    {"paleta_enorme", com([](Bmp& b) {
+         b.bits = 8;
+         b.cores = 0x80000000u;
+         b.paleta = 256;
+     }),
+     false},
+    {"paleta_257", com([](Bmp& b) {
+         b.bits = 8;
+         b.cores = 257;
+     }),
+     false},
+    {"pixels_dentro_da_paleta", com([](Bmp& b) {
+         b.bits = 8;
+         b.inicio = 54 + 100;
+     }),
+     false},
+    {"pixels_depois_do_fim", com([](Bmp& b) {
+         b.inicio = 5000;
+         b.corte = 4000;
+     }),
+     false},
     {"linhas_cortadas", com([](Bmp& b) { b.corte = 54 + 20; }), false},
     {"rle_passa_da_linha", com([](Bmp& b) {
          b.bits = 8;
          b.compressao = 1;
          b.pixels = std::string("\xff\x07\x00\x01", 4);
-     }), false},
+     }),
+     false},
     {"rle_copia_passa_da_linha", com([](Bmp& b) {
          b.bits = 8;
          b.compressao = 1;
-         b.pixels = std::string("\x00\x08", 2) + std::string(8, '\x01') + std::string("\x00\x01", 2);
-     }), false},
+         b.pixels =
+             std::string("\x00\x08", 2) + std::string(8, '\x01') + std::string("\x00\x01", 2);
+     }),
+     false},
     {"rle_salto_para_fora", com([](Bmp& b) {
          b.bits = 8;
          b.compressao = 1;
          b.pixels = std::string("\x00\x02\x00\x09\x01\x07\x00\x01", 8);
-     }), false},
+     }),
+     false},
     {"rle_sem_fim", com([](Bmp& b) {
          b.bits = 8;
          b.compressao = 1;
          b.pixels = std::string("\x04\x07", 2);
-     }), false},
+     }),
+     false},
     {"rle_linhas_demais", com([](Bmp& b) {
          b.bits = 8;
          b.compressao = 1;
          b.pixels = std::string("\x00\x00\x00\x00\x00\x00\x01\x07\x00\x01", 10);
-     }), false},
+     }),
+     false},
     {"rle4_passa_da_linha", com([](Bmp& b) {
          b.bits = 4;
          b.compressao = 2;
          b.pixels = std::string("\xff\x12\x00\x01", 4);
-     }), false},
+     }),
+     false},
 };
 
 class Cabecalho : public testing::TestWithParam<Caso> {

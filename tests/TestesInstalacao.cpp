@@ -79,8 +79,8 @@ protected:
         prefixo.emplace(); // one install for the suite, removed at its end
         raiz = fs::path(prefixo->caminho()) / "pre fix";
         std::string saida;
-        const int status =
-            roda("cmake --install " + aspas(JOGO_BUILD) + " --prefix " + aspas(raiz.string()), &saida);
+        const int status = roda(
+            "cmake --install " + aspas(JOGO_BUILD) + " --prefix " + aspas(raiz.string()), &saida);
         ASSERT_EQ(status, 0) << saida;
     }
     static void TearDownTestSuite() { prefixo.reset(); }
@@ -94,7 +94,8 @@ TEST_F(Instalacao, OLancadorAbreOJogoDeOutraPastaEEscapeTerminaComZero) {
     o.executavel = (raiz / "games" / "jogo").string();
     Partida p(o);
     for (const char* programa : {"readlink", "dirname"})
-        fs::create_symlink(fs::path("/usr/bin") / programa, fs::path(p.pasta().caminho()) / "bin" / programa);
+        fs::create_symlink(fs::path("/usr/bin") / programa,
+                           fs::path(p.pasta().caminho()) / "bin" / programa);
     p.inicia();
     ASSERT_TRUE(p.acha_janela()) << p.saida();
 
@@ -132,8 +133,9 @@ TEST_F(Instalacao, EntradaDoMenuValidaApontaParaOLancador) {
 TEST(PacoteDebian, DependeDasBibliotecasDeExecucaoEGuardaOsArquivos) {
     Pasta saida_pacote;
     std::string saida;
-    ASSERT_EQ(roda("cpack -G DEB --config " + aspas(std::string(JOGO_BUILD) + "/CPackConfig.cmake") +
-                       " -B " + aspas(saida_pacote.caminho()),
+    ASSERT_EQ(roda("cpack -G DEB --config " +
+                       aspas(std::string(JOGO_BUILD) + "/CPackConfig.cmake") + " -B " +
+                       aspas(saida_pacote.caminho()),
                    &saida),
               0)
         << saida;
@@ -150,12 +152,11 @@ TEST(PacoteDebian, DependeDasBibliotecasDeExecucaoEGuardaOsArquivos) {
 
     std::string conteudo;
     ASSERT_EQ(roda("dpkg-deb -c " + aspas(deb.string()), &conteudo), 0);
-    for (const char* arquivo :
-         {"./usr/games/jogo", "./usr/lib/games/jogo/jogo",
-          "./usr/share/games/jogo/Arquivos/Imagens/Objeto1.bmp",
-          "./usr/share/games/jogo/Arquivos/Imagens/Objeto2.bmp",
-          "./usr/share/applications/jogo.desktop",
-          "./usr/share/icons/hicolor/128x128/apps/jogo.png"})
+    for (const char* arquivo : {"./usr/games/jogo", "./usr/lib/games/jogo/jogo",
+                                "./usr/share/games/jogo/Arquivos/Imagens/Objeto1.bmp",
+                                "./usr/share/games/jogo/Arquivos/Imagens/Objeto2.bmp",
+                                "./usr/share/applications/jogo.desktop",
+                                "./usr/share/icons/hicolor/128x128/apps/jogo.png"})
         EXPECT_NE(conteudo.find(std::string(arquivo) + "\n"), std::string::npos) << arquivo;
 
     std::string entrada;

@@ -24,7 +24,9 @@ struct Caso {
     int esperado_x, esperado_y;
 };
 
-void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 const Caso casos[] = {
     {"parado", {}, 250, 250, 100, 100, 1, 1, 250, 250},

@@ -5,9 +5,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/prctl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,7 +158,7 @@ Processo::Processo(const std::vector<std::string>& argv,
     if (id < 0)
         throw std::runtime_error("fork failed");
     if (id == 0) {
-        setpgid(0, 0); // its own group, so a dialog it starts ends with it
+        setpgid(0, 0);                    // its own group, so a dialog it starts ends with it
         prctl(PR_SET_PDEATHSIG, SIGKILL); // and never outlives a test runner that was killed
         const int nulo = open("/dev/null", O_RDONLY);
         const int arquivo = open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -215,8 +215,8 @@ Servidor::Servidor(int profundidade) {
         const std::string tela = "1024x768x" + std::to_string(profundidade);
         // A huge auto-repeat delay: held XTEST keys would otherwise repeat, letting go of the
         // key for a moment each time.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", tela.c_str(),
-               "-ardelay", "3600000", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", tela.c_str(), "-ardelay",
+               "3600000", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(canal[1]);
@@ -250,7 +250,9 @@ Servidor::~Servidor() {
 
 namespace {
 
-int ignora_erro_x(Display*, XErrorEvent*) { return 0; }
+int ignora_erro_x(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // A stand-in for the message dialog: notes its text and holds, as the real one does, until the
 // test lets it go; then answers as if OK were pressed.
@@ -292,17 +294,15 @@ Partida::~Partida() {
 void Partida::inicia() {
     // A clean environment: no user configuration, and a PATH with no real dialog program, so
     // the library's messages come to standard output unless the stand-in is there.
-    std::map<std::string, std::string> env{{"HOME", dir.caminho()},
-                                           {"PATH", dir.caminho() + "/bin"},
-                                           {"JOGO_TESTE", dir.caminho()}};
+    std::map<std::string, std::string> env{
+        {"HOME", dir.caminho()}, {"PATH", dir.caminho() + "/bin"}, {"JOGO_TESTE", dir.caminho()}};
     if (servidor)
         env["DISPLAY"] = servidor->nome();
     for (const auto& [nome, valor] : opcoes.env)
         env[nome] = valor;
     std::vector<std::string> argv = opcoes.prefixo;
     argv.push_back(opcoes.executavel.empty() ? JOGO_EXECUTAVEL : opcoes.executavel);
-    processo.emplace(argv, env, dir.caminho(),
-                     dir.caminho() + "/saida.txt");
+    processo.emplace(argv, env, dir.caminho(), dir.caminho() + "/saida.txt");
 }
 
 bool Partida::acha_janela() {
@@ -374,9 +374,9 @@ Quadro Partida::captura() {
             } else {
                 p = XGetPixel(img, x, y);
             }
-            q.rgb[static_cast<std::size_t>(y) * a.width + x] =
-                canal(p, img->red_mask) << 16 | canal(p, img->green_mask) << 8 |
-                canal(p, img->blue_mask);
+            q.rgb[static_cast<std::size_t>(y) * a.width + x] = canal(p, img->red_mask) << 16 |
+                                                               canal(p, img->green_mask) << 8 |
+                                                               canal(p, img->blue_mask);
         }
     }
     XDestroyImage(img);
@@ -433,6 +433,10 @@ std::string Partida::le(const std::string& relativo) const {
     return s.str();
 }
 
-bool Partida::mensagem_aberta() const { return fs::exists(dir.caminho() + "/mensagem.txt"); }
+bool Partida::mensagem_aberta() const {
+    return fs::exists(dir.caminho() + "/mensagem.txt");
+}
 
-void Partida::fecha_mensagem() { dir.grava("continua", ""); }
+void Partida::fecha_mensagem() {
+    dir.grava("continua", "");
+}

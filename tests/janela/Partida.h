@@ -20,17 +20,14 @@ using Relogio = std::chrono::steady_clock;
 constexpr std::chrono::seconds PRAZO{30};
 
 // Polls `condicao` until it holds or the deadline passes.
-bool espera_ate(const std::function<bool()>& condicao,
-                std::chrono::milliseconds prazo = PRAZO);
+bool espera_ate(const std::function<bool()>& condicao, std::chrono::milliseconds prazo = PRAZO);
 
 // What a pixel of the window shows, judged from its colour (with room for 16-bit rounding).
 enum class Cor { Fundo, Um, Dois, Rosa, Outra };
 
 struct Caixa {
     int x = 0, y = 0, l = 0, h = 0;
-    bool operator==(const Caixa& o) const {
-        return x == o.x && y == o.y && l == o.l && h == o.h;
-    }
+    bool operator==(const Caixa& o) const { return x == o.x && y == o.y && l == o.l && h == o.h; }
 };
 std::string texto(const Caixa& c);
 
@@ -125,8 +122,8 @@ public:
                        std::chrono::milliseconds prazo = PRAZO);
     const Quadro& ultimo() const { return visto; }
 
-    std::string le(const std::string& relativo) const; // a file of the scratch directory
-    std::string saida() const { return le("saida.txt"); } // the game's stdout and stderr
+    std::string le(const std::string& relativo) const;          // a file of the scratch directory
+    std::string saida() const { return le("saida.txt"); }       // the game's stdout and stderr
     std::string mensagem() const { return le("mensagem.txt"); } // what the dialog was given
     bool mensagem_aberta() const;
     void fecha_mensagem();

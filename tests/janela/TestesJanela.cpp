@@ -21,7 +21,9 @@ struct Teclas {
 const Teclas SETAS{XK_Up, XK_Down, XK_Right, XK_Left};
 const Teclas WASD{XK_w, XK_s, XK_d, XK_a};
 
-Caixa em(int x, int y) { return {x, y, 100, 100}; }
+Caixa em(int x, int y) {
+    return {x, y, 100, 100};
+}
 
 ::testing::AssertionResult saiu_com(std::optional<int> status, int esperado) {
     if (!status)
@@ -41,7 +43,8 @@ protected:
         ASSERT_TRUE(p.acha_janela()) << "no game window appeared; the game said: " << p.saida();
         ASSERT_TRUE(p.espera_quadro([](const Quadro& q) {
             return q.caixa(Cor::Um) == INICIO_UM && q.caixa(Cor::Dois) == INICIO_DOIS;
-        })) << "seen: one at " << texto(p.ultimo().caixa(Cor::Um)) << ", two at "
+        })) << "seen: one at "
+            << texto(p.ultimo().caixa(Cor::Um)) << ", two at "
             << texto(p.ultimo().caixa(Cor::Dois));
     }
 
@@ -99,8 +102,8 @@ TEST_P(Janela, CadaJogadorSoComSuasTeclasEOsDoisAoMesmoTempo) {
     p.segura(XK_s);
     EXPECT_TRUE(p.espera_quadro([](const Quadro& q) {
         return q.caixa(Cor::Um) == em(700, 0) && q.caixa(Cor::Dois) == em(0, 500);
-    })) << "one at " << texto(p.ultimo().caixa(Cor::Um)) << ", two at "
-        << texto(p.ultimo().caixa(Cor::Dois));
+    })) << "one at "
+        << texto(p.ultimo().caixa(Cor::Um)) << ", two at " << texto(p.ultimo().caixa(Cor::Dois));
     termina(p);
 }
 
@@ -165,10 +168,9 @@ TEST_P(Janela, JogadorDoisFicaPorCimaOndeSeSobrepoem) {
     p.segura(XK_d);
     // Both at (700, 250): player two whole, player one only through player two's hole.
     EXPECT_TRUE(p.espera_quadro([](const Quadro& q) {
-        return q.caixa(Cor::Dois) == em(700, 250) &&
-               q.caixa(Cor::Um) == Caixa{710, 260, 20, 20};
-    })) << "one at " << texto(p.ultimo().caixa(Cor::Um)) << ", two at "
-        << texto(p.ultimo().caixa(Cor::Dois));
+        return q.caixa(Cor::Dois) == em(700, 250) && q.caixa(Cor::Um) == Caixa{710, 260, 20, 20};
+    })) << "one at "
+        << texto(p.ultimo().caixa(Cor::Um)) << ", two at " << texto(p.ultimo().caixa(Cor::Dois));
     EXPECT_EQ(p.ultimo().conta(Cor::Um), 20 * 20);
     termina(p);
 }
@@ -201,7 +203,8 @@ std::string nome_bordas(const testing::TestParamInfo<Bordas::ParamType>& info) {
            (std::get<1>(info.param) ? "jogador2" : "jogador");
 }
 INSTANTIATE_TEST_SUITE_P(Profundidade, Bordas,
-                         testing::Combine(testing::Values(24, 16), testing::Values(false, true)), nome_bordas);
+                         testing::Combine(testing::Values(24, 16), testing::Values(false, true)),
+                         nome_bordas);
 
 } // namespace
 
@@ -216,7 +219,9 @@ struct ImagemRuim {
     bool pasta = false;   // a directory in its place
 };
 
-void PrintTo(const ImagemRuim& r, std::ostream* os) { *os << r.nome; }
+void PrintTo(const ImagemRuim& r, std::ostream* os) {
+    *os << r.nome;
+}
 
 std::string bmp_com(unsigned largura, unsigned altura, unsigned bits) {
     std::string s = bmp_personagem(false);

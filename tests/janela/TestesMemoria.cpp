@@ -18,9 +18,9 @@ constexpr std::chrono::seconds PRAZO_LENTO{120};
 Partida::Opcoes sob_valgrind() {
     Partida::Opcoes o;
     // Fair scheduling, or the busy frame loop starves the library's input thread.
-    o.prefixo = {"/usr/bin/valgrind", "--fair-sched=yes", "--leak-check=full",
-                 "--errors-for-leak-kinds=definite", "--error-exitcode=99",
-                 "--log-file=valgrind.log"};
+    o.prefixo = {"/usr/bin/valgrind",   "--fair-sched=yes",
+                 "--leak-check=full",   "--errors-for-leak-kinds=definite",
+                 "--error-exitcode=99", "--log-file=valgrind.log"};
     return o;
 }
 
@@ -34,8 +34,8 @@ Partida::Opcoes sob_valgrind() {
     if (codigo == ERRO_DO_VALGRIND)
         return ::testing::AssertionFailure() << "valgrind found errors:\n" << p.le("valgrind.log");
     if (codigo != esperado)
-        return ::testing::AssertionFailure()
-               << "exit status " << codigo << "\n" << p.saida() << p.le("valgrind.log");
+        return ::testing::AssertionFailure() << "exit status " << codigo << "\n"
+                                             << p.saida() << p.le("valgrind.log");
     return ::testing::AssertionSuccess();
 }
 
@@ -67,7 +67,9 @@ struct Falha {
     bool sem_display;
     void (*prepara)(Partida&);
 };
-void PrintTo(const Falha& f, std::ostream* os) { *os << f.nome; }
+void PrintTo(const Falha& f, std::ostream* os) {
+    *os << f.nome;
+}
 
 const Falha falhas[] = {
     {"sem_display", true, [](Partida&) {}},
