@@ -24,4 +24,4 @@ garante_pacotes() {
 
 PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
 PACOTES_TESTES=(googletest libgtest-dev xvfb xauth xdotool libx11-dev libxtst-dev valgrind
-    desktop-file-utils dpkg-dev)
+    libc6-dbg desktop-file-utils dpkg-dev file)

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/dependencias.sh
-garante_pacotes "${PACOTES_JOGO[@]}" dpkg-dev
+garante_pacotes "${PACOTES_JOGO[@]}" dpkg-dev file
 
 cmake -S . -B build-pacote -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF --log-level=WARNING
 cmake --build build-pacote --target jogo -j "$(nproc)"
