@@ -3,8 +3,8 @@
 // Prints the ratios game / bare calls and game / floor for 32- and 16-bit colour.
 #include "ArquivoBmp.h"
 #include "Constantes.h"
-#include "Jogador.h"
 #include "Jogador2.h"
+#include "JogadorContado.h"
 #include "Jogo.h"
 
 #include <allegro.h>
@@ -22,17 +22,6 @@
 namespace {
 
 constexpr int PASSAGENS = 200; // per timed iteration
-
-// Player one as the seam that ends the loop after a set number of passes.
-class JogadorContado : public Jogador {
-public:
-    void Movimento() override {
-        Jogador::Movimento();
-        if (++passagens == PASSAGENS)
-            key[KEY_ESC] = 1;
-    }
-    int passagens = 0;
-};
 
 // A depth's stage: the screen as a memory bitmap and the two real pictures in that depth.
 struct Palco {
@@ -61,7 +50,7 @@ struct Palco {
 void Jogo_passagem(benchmark::State& state) {
     Palco palco(static_cast<int>(state.range(0)));
     Jogo jogo;
-    JogadorContado um;
+    JogadorContado um(PASSAGENS);
     Jogador2 dois;
     um.setimg(Palco::imagem("Objeto1.bmp"));
     dois.setimg(Palco::imagem("Objeto2.bmp"));

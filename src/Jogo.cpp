@@ -10,7 +10,8 @@ Jogo::Jogo() : buffer(create_bitmap(LARGURA_TELA, ALTURA_TELA)) {
 }
 
 Jogo::~Jogo() {
-    destroy_bitmap(buffer);
+    if (buffer)
+        destroy_bitmap(buffer);
 }
 
 void Jogo::setjogadores(Jogador* um, Jogador2* dois) {

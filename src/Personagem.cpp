@@ -9,13 +9,17 @@ Personagem::Personagem()
 
 // Owning the image here, rather than in each player, keeps a bare character from leaking it.
 Personagem::~Personagem() {
-    destroy_bitmap(img);
+    if (img)
+        destroy_bitmap(img);
 }
 
 void Personagem::setimg(BITMAP* nova) {
+    // Handed its own image, it keeps it: releasing it would leave the character drawing freed
+    // memory.
     if (nova == img)
         return;
-    destroy_bitmap(img);
+    if (img) // a default picture that failed to load is nothing to release
+        destroy_bitmap(img);
     img = nova;
 }
 

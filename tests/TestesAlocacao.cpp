@@ -2,8 +2,8 @@
 // real loop runs thousands of passes with both players moving.
 #include "Ambiente.h"
 #include "Constantes.h"
-#include "Jogador.h"
 #include "Jogador2.h"
+#include "JogadorContado.h"
 #include "Jogo.h"
 
 #include <atomic>
@@ -49,16 +49,6 @@ namespace {
 
 constexpr int PASSAGENS = 5000;
 
-class JogadorContado : public Jogador {
-public:
-    void Movimento() override {
-        Jogador::Movimento();
-        if (++passagens == PASSAGENS)
-            key[KEY_ESC] = 1;
-    }
-    int passagens = 0;
-};
-
 class Alocacao : public testing::TestWithParam<int> {};
 
 TEST_P(Alocacao, OLacoNaoUsaOHeap) {
@@ -69,7 +59,7 @@ TEST_P(Alocacao, OLacoNaoUsaOHeap) {
     Bitmap tela(create_bitmap(LARGURA_TELA, ALTURA_TELA));
     screen = tela.bmp;
     Jogo jogo;
-    JogadorContado um;
+    JogadorContado um(PASSAGENS);
     Jogador2 dois;
     um.setimg(cria_imagem(100, 100, makecol(200, 0, 0), 40, 40, 20));
     dois.setimg(cria_imagem(100, 100, makecol(0, 0, 200), 10, 10, 20));
