@@ -5,6 +5,16 @@
 
 #include <cstdio>
 
+namespace {
+
+// Where each match starts: side by side, a character's width apart, one pixel a pass.
+constexpr int X_JOGADOR = 250;
+constexpr int X_JOGADOR2 = 450;
+constexpr int Y_INICIAL = 250;
+constexpr int PASSO = 1;
+
+} // namespace
+
 Principal::Principal() {
     Executar();
 }
@@ -20,7 +30,8 @@ void Principal::Inicializar() {
         Falha("Could not create the back buffer: out of memory.");
         return;
     }
-    if (!Configura(jogador, IMAGEM_JOGADOR, 250) || !Configura(jogador2, IMAGEM_JOGADOR2, 450))
+    if (!Configura(jogador, IMAGEM_JOGADOR, X_JOGADOR) ||
+        !Configura(jogador2, IMAGEM_JOGADOR2, X_JOGADOR2))
         return;
     jogo.setjogadores(&jogador, &jogador2);
 }
@@ -38,9 +49,9 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
     personagem.seth(TAMANHO_PERSONAGEM);
     personagem.setl(TAMANHO_PERSONAGEM);
     personagem.setx(x);
-    personagem.sety(250);
-    personagem.setvx(1);
-    personagem.setvy(1);
+    personagem.sety(Y_INICIAL);
+    personagem.setvx(PASSO);
+    personagem.setvy(PASSO);
     return true;
 }
 
