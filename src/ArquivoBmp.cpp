@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -60,13 +62,44 @@ const char* verifica_rle(const unsigned char* p, const unsigned char* fim, std::
     return "its compressed pixels are cut short";
 }
 
+// Reads the header, and the pixel stream too when the check needs it.
+const char* le_para_verificar(std::FILE* arquivo, std::uint64_t tamanho,
+                              std::vector<unsigned char>& dados) {
+    try {
+        dados.resize(ArquivoBmp::CABECALHO_MAXIMO);
+        dados.resize(std::fread(dados.data(), 1, dados.size(), arquivo));
+        const std::uint64_t preciso =
+            ArquivoBmp::BytesParaVerificar(dados.data(), dados.size(), tamanho);
+        if (preciso > dados.size()) {
+            const std::size_t lidos = dados.size();
+            dados.resize(static_cast<std::size_t>(preciso));
+            dados.resize(lidos +
+                         std::fread(dados.data() + lidos, 1, dados.size() - lidos, arquivo));
+        }
+    } catch (const std::bad_alloc&) {
+        return "there is not enough memory to check it";
+    }
+    return std::ferror(arquivo) ? "it could not be read" : nullptr;
+}
+
 } // namespace
 
-bool ArquivoBmp::PrecisaDoArquivoTodo(const unsigned char* dados, std::size_t lidos) {
-    if (lidos < 34 || le32(dados + 14) != CABECALHO_WINDOWS)
-        return false;
+std::uint64_t ArquivoBmp::BytesParaVerificar(const unsigned char* dados, std::size_t lidos,
+                                             std::uint64_t tamanho) {
+    if (lidos < 54 || le32(dados + 14) != CABECALHO_WINDOWS)
+        return lidos;
     const std::uint32_t compressao = le32(dados + 30);
-    return compressao == RLE8 || compressao == RLE4;
+    if (compressao != RLE8 && compressao != RLE4)
+        return lidos;
+    // The longest stream a picture of this size can need: every pixel a run of its own, and an
+    // end-of-row mark after each row. Whatever a file holds past that is never read.
+    const std::int64_t largura = static_cast<std::int32_t>(le32(dados + 18));
+    const std::int64_t altura = static_cast<std::int32_t>(le32(dados + 22));
+    if (largura < 1 || largura > LADO_MAXIMO || altura < 1 || altura > LADO_MAXIMO)
+        return lidos;
+    const std::uint64_t maximo = static_cast<std::uint64_t>(le32(dados + 10)) +
+                                 static_cast<std::uint64_t>(altura) * (2 * largura + 2) + 2;
+    return std::min(tamanho, maximo);
 }
 
 const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t lidos,
@@ -123,9 +156,10 @@ const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t lidos,
         return "its pixels start past the end of the file";
 
     if (compressao == RLE8 || compressao == RLE4) {
-        if (lidos < tamanho)
+        const std::uint64_t fim = std::min<std::uint64_t>(lidos, tamanho);
+        if (inicio_pixels > fim)
             return "its compressed pixels are cut short";
-        return verifica_rle(dados + inicio_pixels, dados + tamanho, largura, altura,
+        return verifica_rle(dados + inicio_pixels, dados + fim, largura, altura,
                             compressao == RLE4);
     }
     const std::uint64_t linha = (static_cast<std::uint64_t>(largura) * bits + 31) / 32 * 4;
@@ -146,17 +180,7 @@ BITMAP* ArquivoBmp::Carrega(const char* caminho, const char** motivo) {
     else if (!(arquivo = std::fopen(caminho, "rb")))
         razao = std::strerror(errno);
     else {
-        dados.resize(CABECALHO_MAXIMO);
-        dados.resize(std::fread(dados.data(), 1, dados.size(), arquivo));
-        if (ArquivoBmp::PrecisaDoArquivoTodo(dados.data(), dados.size()) &&
-            static_cast<std::uint64_t>(info.st_size) > dados.size()) {
-            const std::size_t lidos = dados.size();
-            dados.resize(static_cast<std::size_t>(info.st_size));
-            dados.resize(lidos +
-                         std::fread(dados.data() + lidos, 1, dados.size() - lidos, arquivo));
-        }
-        if (std::ferror(arquivo))
-            razao = "it could not be read";
+        razao = le_para_verificar(arquivo, static_cast<std::uint64_t>(info.st_size), dados);
         std::fclose(arquivo);
         if (!razao)
             razao = Verifica(dados.data(), dados.size(), static_cast<std::uint64_t>(info.st_size));

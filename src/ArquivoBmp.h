@@ -16,13 +16,15 @@ public:
     static constexpr std::size_t CABECALHO_MAXIMO = 14 + 40 + 12 + 256 * 4;
 
     // Checks a BMP file of `tamanho` bytes whose first `lidos` bytes are `dados`: the header and
-    // palette at least, the whole file when it is run-length encoded. Returns null when the
+    // palette at least, and as much as BytesParaVerificar asks for. Returns null when the
     // library can read it safely, or why it cannot.
     static const char* Verifica(const unsigned char* dados, std::size_t lidos,
                                 std::uint64_t tamanho);
 
-    // Whether Verifica needs the whole file to judge one that starts with this header.
-    static bool PrecisaDoArquivoTodo(const unsigned char* dados, std::size_t lidos);
+    // How much of a file that starts with this header Verifica needs: the header alone, or for
+    // a run-length encoded one its pixel stream as well.
+    static std::uint64_t BytesParaVerificar(const unsigned char* dados, std::size_t lidos,
+                                            std::uint64_t tamanho);
 
     // Checks the file and loads it in the current colour depth. On failure returns null and, when
     // `motivo` is given, points it at the reason.

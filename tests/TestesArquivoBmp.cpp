@@ -148,6 +148,12 @@ const Caso casos[] = {
          b.pixels = RLE8_BOM;
      }),
      true},
+    {"rle8_com_sobra", com([](Bmp& b) {
+         b.bits = 8;
+         b.compressao = 1;
+         b.pixels = RLE8_BOM + std::string(64, '\xff');
+     }),
+     true},
     {"rle4", com([](Bmp& b) {
          b.bits = 4;
          b.compressao = 2;
