@@ -105,6 +105,15 @@ Bmp com(void (*muda)(Bmp&)) {
     return b;
 }
 
+// A run-length encoded picture of the default size with this pixel stream.
+Bmp rle(std::uint32_t bits, const std::string& pixels) {
+    Bmp b;
+    b.bits = bits;
+    b.compressao = bits == 8 ? 1 : 2;
+    b.pixels = pixels;
+    return b;
+}
+
 // A run of five, end of row, a copy of three (padded to a word), end of row, end of picture.
 const std::string RLE8_BOM =
     std::string("\x05\x07\x00\x00\x00\x03\x01\x02\x03\x00\x00\x00\x00\x01", 14);
@@ -142,24 +151,9 @@ const Caso casos[] = {
          b.altura = 1;
      }),
      true},
-    {"rle8", com([](Bmp& b) {
-         b.bits = 8;
-         b.compressao = 1;
-         b.pixels = RLE8_BOM;
-     }),
-     true},
-    {"rle8_com_sobra", com([](Bmp& b) {
-         b.bits = 8;
-         b.compressao = 1;
-         b.pixels = RLE8_BOM + std::string(64, '\xff');
-     }),
-     true},
-    {"rle4", com([](Bmp& b) {
-         b.bits = 4;
-         b.compressao = 2;
-         b.pixels = std::string("\x05\x12\x00\x00\x00\x03\x12\x30\x00\x01", 10);
-     }),
-     true},
+    {"rle8", rle(8, RLE8_BOM), true},
+    {"rle8_com_sobra", rle(8, RLE8_BOM + std::string(64, '\xff')), true},
+    {"rle4", rle(4, std::string("\x05\x12\x00\x00\x00\x03\x12\x30\x00\x01", 10)), true},
 
     {"vazio", com([](Bmp& b) { b.corte = 0; }), false},
     {"assinatura", com([](Bmp& b) { b.assinatura = "MB"; }), false},
@@ -217,12 +211,7 @@ const Caso casos[] = {
      }),
      false},
     {"linhas_cortadas", com([](Bmp& b) { b.corte = 54 + 20; }), false},
-    {"rle_passa_da_linha", com([](Bmp& b) {
-         b.bits = 8;
-         b.compressao = 1;
-         b.pixels = std::string("\xff\x07\x00\x01", 4);
-     }),
-     false},
+    {"rle_passa_da_linha", rle(8, std::string("\xff\x07\x00\x01", 4)), false},
     {"rle_copia_passa_da_linha", com([](Bmp& b) {
          b.bits = 8;
          b.compressao = 1;
@@ -230,30 +219,11 @@ const Caso casos[] = {
              std::string("\x00\x08", 2) + std::string(8, '\x01') + std::string("\x00\x01", 2);
      }),
      false},
-    {"rle_salto_para_fora", com([](Bmp& b) {
-         b.bits = 8;
-         b.compressao = 1;
-         b.pixels = std::string("\x00\x02\x00\x09\x01\x07\x00\x01", 8);
-     }),
+    {"rle_salto_para_fora", rle(8, std::string("\x00\x02\x00\x09\x01\x07\x00\x01", 8)), false},
+    {"rle_sem_fim", rle(8, std::string("\x04\x07", 2)), false},
+    {"rle_linhas_demais", rle(8, std::string("\x00\x00\x00\x00\x00\x00\x01\x07\x00\x01", 10)),
      false},
-    {"rle_sem_fim", com([](Bmp& b) {
-         b.bits = 8;
-         b.compressao = 1;
-         b.pixels = std::string("\x04\x07", 2);
-     }),
-     false},
-    {"rle_linhas_demais", com([](Bmp& b) {
-         b.bits = 8;
-         b.compressao = 1;
-         b.pixels = std::string("\x00\x00\x00\x00\x00\x00\x01\x07\x00\x01", 10);
-     }),
-     false},
-    {"rle4_passa_da_linha", com([](Bmp& b) {
-         b.bits = 4;
-         b.compressao = 2;
-         b.pixels = std::string("\xff\x12\x00\x01", 4);
-     }),
-     false},
+    {"rle4_passa_da_linha", rle(4, std::string("\xff\x12\x00\x01", 4)), false},
 };
 
 class Cabecalho : public testing::TestWithParam<Caso> {
