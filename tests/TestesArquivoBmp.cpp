@@ -212,12 +212,8 @@ const Caso casos[] = {
      false},
     {"linhas_cortadas", com([](Bmp& b) { b.corte = 54 + 20; }), false},
     {"rle_passa_da_linha", rle(8, std::string("\xff\x07\x00\x01", 4)), false},
-    {"rle_copia_passa_da_linha", com([](Bmp& b) {
-         b.bits = 8;
-         b.compressao = 1;
-         b.pixels =
-             std::string("\x00\x08", 2) + std::string(8, '\x01') + std::string("\x00\x01", 2);
-     }),
+    {"rle_copia_passa_da_linha",
+     rle(8, std::string("\x00\x08", 2) + std::string(8, '\x01') + std::string("\x00\x01", 2)),
      false},
     {"rle_salto_para_fora", rle(8, std::string("\x00\x02\x00\x09\x01\x07\x00\x01", 8)), false},
     {"rle_sem_fim", rle(8, std::string("\x04\x07", 2)), false},
