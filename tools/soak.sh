@@ -13,6 +13,7 @@ limite_kib=256
 pasta=$(mktemp -d)
 xvfb_pid='' jogo_pid=''
 termina() {
+    set +e # a process that is already gone must not stop the clean-up
     [ -n "$jogo_pid" ] && kill -9 "$jogo_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
