@@ -22,6 +22,12 @@ std::uint32_t le32(const unsigned char* p) {
     return le16(p) | static_cast<std::uint32_t>(le16(p + 2)) << 16;
 }
 
+// Top-down files (negative height) are among those the reader refuses.
+bool tamanho_lido(std::int64_t largura, std::int64_t altura) {
+    return largura >= 1 && largura <= ArquivoBmp::LADO_MAXIMO && altura >= 1 &&
+           altura <= ArquivoBmp::LADO_MAXIMO;
+}
+
 // Walks a run-length stream as the reader would and refuses any run, copy or jump that would
 // land outside the picture, or a stream that stops before its end-of-picture mark.
 const char* verifica_rle(const unsigned char* p, const unsigned char* fim, std::int64_t largura,
@@ -95,7 +101,7 @@ std::uint64_t ArquivoBmp::BytesParaVerificar(const unsigned char* dados, std::si
     // end-of-row mark after each row. Whatever a file holds past that is never read.
     const std::int64_t largura = static_cast<std::int32_t>(le32(dados + 18));
     const std::int64_t altura = static_cast<std::int32_t>(le32(dados + 22));
-    if (largura < 1 || largura > LADO_MAXIMO || altura < 1 || altura > LADO_MAXIMO)
+    if (!tamanho_lido(largura, altura))
         return lidos;
     const std::uint64_t maximo = static_cast<std::uint64_t>(le32(dados + 10)) +
                                  static_cast<std::uint64_t>(altura) * (2 * largura + 2) + 2;
@@ -129,8 +135,7 @@ const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t lidos,
         compressao = le32(dados + 30);
         cores = le32(dados + 46);
     }
-    // Top-down files (negative height) are among those the reader refuses.
-    if (largura < 1 || largura > LADO_MAXIMO || altura < 1 || altura > LADO_MAXIMO)
+    if (!tamanho_lido(largura, altura))
         return "its width and height must each be between 1 and 16384 pixels";
     if (planos != 1)
         return "its header is inconsistent (it must have one colour plane)";

@@ -1,5 +1,7 @@
 #include "Partida.h"
 
+#include "Bmp.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -101,43 +103,22 @@ void Pasta::grava(const std::string& relativo, const std::string& conteudo, bool
         fs::permissions(destino, fs::perms::owner_all);
 }
 
-namespace {
-
-void poe16(std::string& s, unsigned v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>(v >> 8 & 0xff);
-}
-void poe32(std::string& s, unsigned v) {
-    poe16(s, v & 0xffff);
-    poe16(s, v >> 16);
-}
-
-} // namespace
-
 std::string bmp_personagem(bool dois) {
-    const int lado = 100, furo = dois ? 10 : 40, linha = lado * 3;
-    std::string s = "BM";
-    poe32(s, 54 + linha * lado);
-    poe32(s, 0);
-    poe32(s, 54);
-    for (unsigned v : {40u, 100u, 100u})
-        poe32(s, v);
-    poe16(s, 1);
-    poe16(s, 24);
-    for (unsigned v : {0u, static_cast<unsigned>(linha * lado), 2835u, 2835u, 0u, 0u})
-        poe32(s, v);
-    for (int y = lado - 1; y >= 0; --y)
+    const int lado = 100, furo = dois ? 10 : 40;
+    Bmp b;
+    b.largura = b.altura = lado;
+    for (int y = lado - 1; y >= 0; --y) // rows run bottom-up
         for (int x = 0; x < lado; ++x) {
             const bool buraco = x >= furo && x < furo + 20 && y >= furo && y < furo + 20;
             // Stored blue, green, red.
             if (buraco)
-                s += std::string("\xff\x00\xff", 3);
+                b.pixels += std::string("\xff\x00\xff", 3);
             else if (dois)
-                s += std::string("\xe6\x14\x14", 3);
+                b.pixels += std::string("\xe6\x14\x14", 3);
             else
-                s += std::string("\x14\x14\xe6", 3);
+                b.pixels += std::string("\x14\x14\xe6", 3);
         }
-    return s;
+    return monta(b);
 }
 
 Processo::Processo(const std::vector<std::string>& argv,

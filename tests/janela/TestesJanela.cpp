@@ -4,6 +4,8 @@
 
 #include "Partida.h"
 
+#include "Bmp.h"
+
 #include <X11/keysym.h>
 
 #include <filesystem>
@@ -223,16 +225,14 @@ void PrintTo(const ImagemRuim& r, std::ostream* os) {
     *os << r.nome;
 }
 
-std::string bmp_com(unsigned largura, unsigned altura, unsigned bits) {
-    std::string s = bmp_personagem(false);
-    auto poe = [&](std::size_t onde, unsigned v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            s[onde + i] = static_cast<char>(v >> (8 * i) & 0xff);
-    };
-    poe(18, largura, 4);
-    poe(22, altura, 4);
-    poe(28, bits, 2);
-    return s;
+// A header that promises this size and depth, over a character's worth of pixels.
+std::string bmp_com(std::int64_t largura, std::int64_t altura, std::uint32_t bits) {
+    Bmp b;
+    b.largura = largura;
+    b.altura = altura;
+    b.bits = bits;
+    b.pixels.assign(100 * 100 * 3, '\x01');
+    return monta(b);
 }
 
 const ImagemRuim ruins[] = {

@@ -4,6 +4,8 @@
 
 #include "Partida.h"
 
+#include "Bmp.h"
+
 #include <X11/keysym.h>
 
 #include <sys/wait.h>
@@ -84,9 +86,11 @@ const Falha falhas[] = {
      }},
     {"imagem_que_derrubaria_o_leitor", false,
      [](Partida& p) {
-         std::string s = bmp_personagem(false);
-         s[18 + 3] = 0x40; // width 2^30 + 100
-         p.pasta().grava("Arquivos/Imagens/Objeto1.bmp", s);
+         Bmp b; // the width that makes the library's reader write past its buffer
+         b.largura = std::int64_t{1} << 30;
+         b.altura = 4;
+         b.pixels.assign(100 * 100 * 3, '\x01');
+         p.pasta().grava("Arquivos/Imagens/Objeto1.bmp", monta(b));
      }},
 };
 
