@@ -32,11 +32,6 @@ struct Bitmap {
     ~Bitmap() { destroy_bitmap(bmp); }
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
-    BITMAP* solta() {
-        BITMAP* b = bmp;
-        bmp = nullptr;
-        return b;
-    }
 };
 
 inline int rosa() {
