@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the game and its tests need, builds everything and runs every test: the whole
-# suite once, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite built with GCC, then the whole tree built again with Clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the unit tests and a short fuzz run of the picture check in
+# it. Warnings are errors in both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/dependencias.sh
 garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}"
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release --log-level=WARNING
+configura_build_de_testes
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DJOGO_SANITIZE=ON --log-level=WARNING
-cmake --build build-san --target testes_unidade -j "$jobs"
-ctest --test-dir build-san -L unidade --output-on-failure -j "$jobs"
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DJOGO_WERROR=ON \
+    -DJOGO_SANITIZE=ON -DJOGO_BENCH=ON -DCMAKE_CXX_COMPILER=clang++ --log-level=WARNING
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang -L 'unidade|fuzz' --output-on-failure -j "$jobs"

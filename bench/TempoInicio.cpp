@@ -1,37 +1,69 @@
-// Start-up time: from starting the game until its first frame with both characters is on the
-// screen of a private Xvfb. Prints each run and the median.
+// Start-up time: from starting a program in a private Xvfb to the return of its first blit to
+// the screen, measured inside the program by a preloaded shim. The game beside a bare program of
+// the same start-up calls and window; prints each run and the medians.
 #include "Partida.h"
 
 #include <X11/keysym.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+namespace {
+
+long long agora_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// One start of `executavel`; the microseconds to its first frame, or -1.
+long long uma_vez(const std::string& executavel) {
+    Partida::Opcoes o;
+    o.executavel = executavel;
+    Partida p(o); // the server is up before the clock starts
+    p.define("LD_PRELOAD", JOGO_SHIM);
+    p.define("JOGO_TEMPO", p.pasta().caminho() + "/tempo.txt");
+    p.define("JOGO_T0_NS", std::to_string(agora_ns()));
+    p.inicia();
+    long long us = -1;
+    espera_ate([&] {
+        const std::string t = p.le("tempo.txt");
+        if (!t.empty() && t.back() == '\n')
+            us = std::atoll(t.c_str());
+        return us >= 0 || !p.jogo().vivo();
+    });
+    if (us < 0 || !p.acha_janela()) {
+        std::fprintf(stderr, "%s: no first frame; %s\n", executavel.c_str(), p.relato().c_str());
+        std::exit(1);
+    }
+    p.segura(XK_Escape);
+    p.jogo().espera_fim();
+    return us;
+}
+
+double mediana(std::vector<long long> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2] / 1000.0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const int vezes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    std::vector<double> ms;
-    for (int i = 0; i < vezes; ++i) {
-        Partida p; // the server starts before the clock does
-        const auto inicio = Relogio::now();
-        p.inicia();
-        const bool viu = p.acha_janela() && p.espera_quadro([](const Quadro& q) {
-            return q.caixa(Cor::Um) == Caixa{250, 250, 100, 100} &&
-                   q.caixa(Cor::Dois) == Caixa{450, 250, 100, 100};
-        });
-        const std::chrono::duration<double, std::milli> passou = Relogio::now() - inicio;
-        if (!viu) {
-            std::fprintf(stderr, "run %d: no first frame; the game said: %s\n", i + 1,
-                         p.saida().c_str());
-            return 1;
-        }
-        ms.push_back(passou.count());
-        std::printf("run %d: %.1f ms\n", i + 1, passou.count());
-        p.segura(XK_Escape);
-        p.jogo().espera_fim();
+    std::vector<long long> jogo, nu;
+    for (int i = 0; i < vezes; ++i) { // interleaved, so a slow moment hits both alike
+        jogo.push_back(uma_vez(JOGO_EXECUTAVEL));
+        nu.push_back(uma_vez(JOGO_INICIO_NU));
+        std::printf("run %d: game %.1f ms, bare program %.1f ms\n", i + 1, jogo.back() / 1000.0,
+                    nu.back() / 1000.0);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("start-up to first frame, median of %d: %.1f ms\n", vezes, ms[ms.size() / 2]);
+    std::printf("exec to first blit to the screen, median of %d: game %.1f ms, bare program "
+                "%.1f ms\n",
+                vezes, mediana(jogo), mediana(nu));
     return 0;
 }

@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint32_t CABECALHO_WINDOWS = 40;
 constexpr std::uint32_t CABECALHO_OS2 = 12;
 constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3;
+const char* const GRANDE_DEMAIS = "it is larger than 64 MiB, the most the game reads";
 
 std::uint32_t le16(const unsigned char* p) {
     return p[0] | p[1] << 8;
@@ -68,55 +69,124 @@ const char* verifica_rle(const unsigned char* p, const unsigned char* fim, std::
     return "its compressed pixels are cut short";
 }
 
-// Reads the header, and the pixel stream too when the check needs it.
-const char* le_para_verificar(std::FILE* arquivo, std::uint64_t tamanho,
-                              std::vector<unsigned char>& dados) {
-    try {
-        dados.resize(ArquivoBmp::CABECALHO_MAXIMO);
-        dados.resize(std::fread(dados.data(), 1, dados.size(), arquivo));
-        const std::uint64_t preciso =
-            ArquivoBmp::BytesParaVerificar(dados.data(), dados.size(), tamanho);
-        if (preciso > dados.size()) {
-            const std::size_t lidos = dados.size();
-            dados.resize(static_cast<std::size_t>(preciso));
-            dados.resize(lidos +
-                         std::fread(dados.data() + lidos, 1, dados.size() - lidos, arquivo));
+// Reads the whole file, and no more than the most the game reads.
+const char* le_inteiro(const char* caminho, std::vector<unsigned char>& dados) {
+    // Checked before opening: opening a FIFO, say, would wait for a writer forever.
+    struct stat info;
+    if (stat(caminho, &info) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    std::FILE* arquivo = std::fopen(caminho, "rb");
+    if (!arquivo)
+        return std::strerror(errno);
+    const char* razao = nullptr;
+    if (fstat(fileno(arquivo), &info) != 0 || !S_ISREG(info.st_mode))
+        razao = "it is not a regular file";
+    else if (info.st_size > static_cast<std::int64_t>(ArquivoBmp::ARQUIVO_MAXIMO))
+        razao = GRANDE_DEMAIS;
+    else {
+        try {
+            // One byte more than the file should hold, to see its end; the size from stat is a
+            // first guess only, and the read itself enforces the limit.
+            dados.resize(static_cast<std::size_t>(std::max<std::int64_t>(info.st_size, 0)) + 1);
+            std::size_t lidos = 0;
+            for (;;) {
+                lidos += std::fread(dados.data() + lidos, 1, dados.size() - lidos, arquivo);
+                if (lidos < dados.size())
+                    break;
+                if (lidos > ArquivoBmp::ARQUIVO_MAXIMO) {
+                    razao = GRANDE_DEMAIS;
+                    break;
+                }
+                dados.resize(std::min(dados.size() * 2, ArquivoBmp::ARQUIVO_MAXIMO + 1));
+            }
+            dados.resize(lidos);
+            if (!razao && std::ferror(arquivo))
+                razao = "it could not be read";
+        } catch (const std::bad_alloc&) {
+            razao = "there is not enough memory to read it";
         }
-    } catch (const std::bad_alloc&) {
-        return "there is not enough memory to check it";
     }
-    return std::ferror(arquivo) ? "it could not be read" : nullptr;
+    std::fclose(arquivo);
+    return razao;
+}
+
+// The library's reader pulls its bytes through these, from a block of memory.
+struct Leitura {
+    const unsigned char* dados;
+    std::size_t tamanho;
+    std::size_t posicao;
+};
+
+Leitura& leitura(void* dados) {
+    return *static_cast<Leitura*>(dados);
+}
+
+int fecha(void*) {
+    return 0;
+}
+int le_byte(void* d) {
+    Leitura& l = leitura(d);
+    return l.posicao < l.tamanho ? l.dados[l.posicao++] : EOF;
+}
+int devolve_byte(int c, void* d) {
+    Leitura& l = leitura(d);
+    if (l.posicao == 0 || l.dados[l.posicao - 1] != c)
+        return EOF;
+    --l.posicao;
+    return c;
+}
+long le_bloco(void* destino, long n, void* d) {
+    Leitura& l = leitura(d);
+    const std::size_t bytes =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0L)), l.tamanho - l.posicao);
+    std::memcpy(destino, l.dados + l.posicao, bytes);
+    l.posicao += bytes;
+    return static_cast<long>(bytes);
+}
+int escreve_byte(int, void*) {
+    return EOF;
+}
+long escreve_bloco(const void*, long, void*) {
+    return 0;
+}
+// Packfile seeks are relative and forwards only.
+int avanca(void* d, int deslocamento) {
+    Leitura& l = leitura(d);
+    if (deslocamento < 0 || static_cast<std::size_t>(deslocamento) > l.tamanho - l.posicao)
+        return -1;
+    l.posicao += static_cast<std::size_t>(deslocamento);
+    return 0;
+}
+int no_fim(void* d) {
+    return leitura(d).posicao >= leitura(d).tamanho;
+}
+int erro(void*) {
+    return 0;
+}
+
+const PACKFILE_VTABLE DA_MEMORIA = {fecha,         le_byte, devolve_byte, le_bloco, escreve_byte,
+                                    escreve_bloco, avanca,  no_fim,       erro};
+
+std::uint64_t bytes_por_pixel(int profundidade) {
+    return static_cast<std::uint64_t>(profundidade + 7) / 8;
 }
 
 } // namespace
 
-std::uint64_t ArquivoBmp::BytesParaVerificar(const unsigned char* dados, std::size_t lidos,
-                                             std::uint64_t tamanho) {
-    if (lidos < 54 || le32(dados + 14) != CABECALHO_WINDOWS)
-        return lidos;
-    const std::uint32_t compressao = le32(dados + 30);
-    if (compressao != RLE8 && compressao != RLE4)
-        return lidos;
-    // The longest stream a picture of this size can need: every pixel a run of its own, and an
-    // end-of-row mark after each row. Whatever a file holds past that is never read.
-    const std::int64_t largura = static_cast<std::int32_t>(le32(dados + 18));
-    const std::int64_t altura = static_cast<std::int32_t>(le32(dados + 22));
-    if (!tamanho_lido(largura, altura))
-        return lidos;
-    const std::uint64_t maximo = static_cast<std::uint64_t>(le32(dados + 10)) +
-                                 static_cast<std::uint64_t>(altura) * (2 * largura + 2) + 2;
-    return std::min(tamanho, maximo);
-}
-
-const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t lidos,
-                                 std::uint64_t tamanho) {
-    if (lidos < 18 || dados[0] != 'B' || dados[1] != 'M')
+const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t tamanho) {
+    if (tamanho < 18 || dados[0] != 'B' || dados[1] != 'M')
         return "it is not a BMP file";
+    // Every offset the reader takes from the header stays far below 2^31 once it lies within a
+    // file of at most ARQUIVO_MAXIMO bytes: the reader's signed palette length cannot go negative.
+    if (tamanho > ARQUIVO_MAXIMO)
+        return GRANDE_DEMAIS;
     const std::uint32_t inicio_pixels = le32(dados + 10);
     const std::uint32_t cabecalho = le32(dados + 14);
     if (cabecalho != CABECALHO_WINDOWS && cabecalho != CABECALHO_OS2)
         return "its BMP header is of a kind the game cannot read";
-    if (lidos < 14 + cabecalho)
+    if (tamanho < 14 + cabecalho)
         return "its header is cut short";
 
     const bool os2 = cabecalho == CABECALHO_OS2;
@@ -149,6 +219,15 @@ const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t lidos,
     if (!compressao_lida)
         return "its compression is not one the game can read";
 
+    // The reader decodes into a bitmap of the file's own depth (palette files into 8 bits),
+    // then converts it to the depth in force: both exist at once.
+    const std::uint64_t pixels = static_cast<std::uint64_t>(largura) * altura;
+    const std::uint64_t lido = pixels * bytes_por_pixel(bits < 8 ? 8 : static_cast<int>(bits));
+    const std::uint64_t convertido = pixels * bytes_por_pixel(get_color_depth());
+    if (lido > IMAGEM_MAXIMA || convertido > IMAGEM_MAXIMA)
+        return "once decoded it would take more than 32 MiB of memory, the most the game allows "
+               "a picture";
+
     const std::uint64_t maximo_de_cores = bits <= 8 ? 1u << bits : 0;
     if (bits <= 8 && cores > maximo_de_cores)
         return "its palette is larger than its colour depth allows";
@@ -160,47 +239,37 @@ const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t lidos,
     if (inicio_pixels > tamanho)
         return "its pixels start past the end of the file";
 
-    if (compressao == RLE8 || compressao == RLE4) {
-        const std::uint64_t fim = std::min<std::uint64_t>(lidos, tamanho);
-        if (inicio_pixels > fim)
-            return "its compressed pixels are cut short";
-        return verifica_rle(dados + inicio_pixels, dados + fim, largura, altura,
+    if (compressao == RLE8 || compressao == RLE4)
+        return verifica_rle(dados + inicio_pixels, dados + tamanho, largura, altura,
                             compressao == RLE4);
-    }
     const std::uint64_t linha = (static_cast<std::uint64_t>(largura) * bits + 31) / 32 * 4;
     if (inicio_pixels + linha * static_cast<std::uint64_t>(altura) > tamanho)
         return "its pixel rows are cut short";
     return nullptr;
 }
 
-BITMAP* ArquivoBmp::Carrega(const char* caminho, const char** motivo) {
-    const char* razao = nullptr;
-    struct stat info;
-    std::FILE* arquivo = nullptr;
-    std::vector<unsigned char> dados;
-    if (stat(caminho, &info) != 0)
-        razao = std::strerror(errno);
-    else if (!S_ISREG(info.st_mode))
-        razao = "it is not a regular file";
-    else if (!(arquivo = std::fopen(caminho, "rb")))
-        razao = std::strerror(errno);
-    else {
-        razao = le_para_verificar(arquivo, static_cast<std::uint64_t>(info.st_size), dados);
-        std::fclose(arquivo);
-        if (!razao)
-            razao = Verifica(dados.data(), dados.size(), static_cast<std::uint64_t>(info.st_size));
-    }
+BITMAP* ArquivoBmp::Decodifica(const unsigned char* dados, std::size_t tamanho) {
+    Leitura leitura{dados, tamanho, 0};
+    PACKFILE* pacote = pack_fopen_vtable(&DA_MEMORIA, &leitura);
+    if (!pacote)
+        return nullptr;
+    // A palette of our own, zeroed, because the reader leaves the entries a file does not list
+    // as it found them, and converts through all of them.
+    PALETTE paleta;
+    std::memset(paleta, 0, sizeof paleta);
+    BITMAP* imagem = load_bmp_pf(pacote, paleta);
+    pack_fclose(pacote);
+    return imagem;
+}
 
+BITMAP* ArquivoBmp::Carrega(const char* caminho, const char** motivo) {
+    std::vector<unsigned char> dados;
+    const char* razao = le_inteiro(caminho, dados);
+    if (!razao)
+        razao = Verifica(dados.data(), dados.size());
     BITMAP* imagem = nullptr;
-    if (!razao) {
-        // A palette of our own, zeroed, because the reader leaves the entries a file does not
-        // list as it found them, and converts through all of them.
-        PALETTE paleta;
-        std::memset(paleta, 0, sizeof paleta);
-        imagem = load_bitmap(caminho, paleta);
-        if (!imagem)
-            razao = "the library could not read it";
-    }
+    if (!razao && !(imagem = Decodifica(dados.data(), dados.size())))
+        razao = "the library could not read it";
     if (motivo)
         *motivo = razao;
     return imagem;

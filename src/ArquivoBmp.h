@@ -1,6 +1,7 @@
 // Loading a character's picture. The library's BMP reader trusts the file's header: some headers
-// make it write past its buffers or read memory it never set. So every file is looked at here
-// first, and only a plain, consistent BMP reaches the reader.
+// make it write past its buffers, read memory it never set, or ask for gigabytes. So each file
+// is read once, with a size limit, its bytes are checked here, and the library's own reader then
+// decodes those same bytes from memory.
 #ifndef ARQUIVOBMP_H
 #define ARQUIVOBMP_H
 
@@ -12,22 +13,22 @@
 class ArquivoBmp {
 public:
     static constexpr std::int64_t LADO_MAXIMO = 16384;
-    // Enough for either header, bit masks and the largest palette.
-    static constexpr std::size_t CABECALHO_MAXIMO = 14 + 40 + 12 + 256 * 4;
+    // The largest file read, and the most memory one decoded picture may take, either as the
+    // reader first decodes it or in the colour depth in force. Together they keep the game
+    // under 256 MiB while it loads its pictures.
+    static constexpr std::size_t ARQUIVO_MAXIMO = std::size_t{64} << 20;
+    static constexpr std::uint64_t IMAGEM_MAXIMA = std::uint64_t{32} << 20;
 
-    // Checks a BMP file of `tamanho` bytes whose first `lidos` bytes are `dados`: the header and
-    // palette at least, and as much as BytesParaVerificar asks for. Returns null when the
-    // library can read it safely, or why it cannot.
-    static const char* Verifica(const unsigned char* dados, std::size_t lidos,
-                                std::uint64_t tamanho);
+    // Checks a whole BMP file of `tamanho` bytes against what the reader can decode safely in
+    // the current colour depth. Returns null when it can, or why it cannot.
+    static const char* Verifica(const unsigned char* dados, std::size_t tamanho);
 
-    // How much of a file that starts with this header Verifica needs: the header alone, or for
-    // a run-length encoded one its pixel stream as well.
-    static std::uint64_t BytesParaVerificar(const unsigned char* dados, std::size_t lidos,
-                                            std::uint64_t tamanho);
+    // Decodes checked bytes with the library's BMP reader, in the current colour depth, as
+    // load_bitmap would from a file. Null when the reader refuses them.
+    static BITMAP* Decodifica(const unsigned char* dados, std::size_t tamanho);
 
-    // Checks the file and loads it in the current colour depth. On failure returns null and, when
-    // `motivo` is given, points it at the reason.
+    // Reads, checks and decodes the file. On failure returns null and, when `motivo` is given,
+    // points it at the reason.
     static BITMAP* Carrega(const char* caminho, const char** motivo = nullptr);
 };
 

@@ -2,8 +2,11 @@
 
 #include "ArquivoBmp.h"
 #include "Constantes.h"
+#include "Mensagem.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -40,8 +43,13 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
     const char* motivo = nullptr;
     personagem.setimg(ArquivoBmp::Carrega(imagem, &motivo));
     if (!personagem.getimg()) {
-        char texto[512];
-        std::snprintf(texto, sizeof texto, "Could not load the image \"%s\": %s.", imagem, motivo);
+        // The path is relative, so where it was looked for is half of what went wrong.
+        std::error_code erro;
+        const std::string pasta = std::filesystem::current_path(erro).string();
+        char texto[4096]; // what the library's own message buffer holds
+        std::snprintf(texto, sizeof texto,
+                      "Could not load the image \"%s\" from the folder \"%s\": %s.", imagem,
+                      erro ? "(unknown)" : pasta.c_str(), motivo);
         Falha(texto);
         return false;
     }
@@ -56,6 +64,6 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
 }
 
 void Principal::Falha(const char* texto) {
-    allegro_message("%s", texto);
+    Mensagem::Mostra(texto);
     saida = -1;
 }

@@ -1,5 +1,6 @@
 // Entry point: starts the library, opens the window, runs one match and reports how it ended.
 #include "Constantes.h"
+#include "Mensagem.h"
 #include "Principal.h"
 
 #include <allegro.h>
@@ -10,7 +11,7 @@ namespace {
 
 // Only reached before any resource of ours exists, so leaving at once skips nothing.
 [[noreturn]] void desiste(const char* texto) {
-    allegro_message("%s", texto);
+    Mensagem::Mostra(texto);
     std::exit(-1);
 }
 
@@ -26,8 +27,10 @@ void init() {
     if (profundidade == 0)
         profundidade = 32;
     set_color_depth(profundidade);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, LARGURA_TELA, ALTURA_TELA, 0, 0) != 0)
-        desiste(allegro_error);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, LARGURA_TELA, ALTURA_TELA, 0, 0) != 0) {
+        allegro_message("%s", allegro_error); // the library's own words, as they stand
+        std::exit(-1);
+    }
     install_timer();
     if (install_keyboard() != 0)
         desiste("Could not install the keyboard: without it the match could never end.");

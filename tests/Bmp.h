@@ -82,4 +82,53 @@ inline std::string monta(const Bmp& b) {
     return s;
 }
 
+// A run-length encoded picture (4 or 8 bits) with this pixel stream, of the default size or
+// of `largura` x `altura`.
+inline Bmp rle(std::uint32_t bits, const std::string& pixels, std::int64_t largura = 5,
+               std::int64_t altura = 3) {
+    Bmp b;
+    b.bits = bits;
+    b.compressao = bits == 8 ? 1 : 2;
+    b.largura = largura;
+    b.altura = altura;
+    b.pixels = pixels;
+    return b;
+}
+
+// Sound streams for the default 5 x 3 picture. 8 bits: a run of five, end of row, a copy of
+// three (padded to a word), end of row, end of picture. 4 bits: the same in nibbles.
+inline const std::string RLE8_BOM =
+    std::string("\x05\x07\x00\x00\x00\x03\x01\x02\x03\x00\x00\x00\x00\x01", 14);
+inline const std::string RLE4_BOM = std::string("\x05\x12\x00\x00\x00\x03\x12\x30\x00\x01", 10);
+// Jumps two right and one up, then a run, then the end of the picture.
+inline const std::string RLE8_SALTO = std::string("\x00\x02\x01\x01\x02\x07\x00\x01", 8);
+
+// An 8-bit run-length picture of `largura` x `altura` whose every row is empty: a few bytes a
+// row, however large the picture says it is.
+inline Bmp rle_em_branco(std::int64_t largura, std::int64_t altura) {
+    return rle(8,
+               std::string(static_cast<std::size_t>(altura) * 2, '\0') + std::string("\x00\x01", 2),
+               largura, altura);
+}
+
+// A run-length picture of 16384 x 16384 in a few bytes: its stream ends at once. Decoded, it
+// would take 256 MiB at 8 bits and a gigabyte at 32.
+inline Bmp rle_gigante() {
+    return rle(8, std::string("\x00\x01", 2), 16384, 16384);
+}
+
+// The start of a 1 x 1 run-length picture whose pixels are said to start 2^31 + 54 bytes in:
+// a file made that long (sparse, to cost nothing) once made the reader take a negative palette
+// length and decode the run right after the header, which writes far past the picture.
+constexpr std::int64_t DESLOCAMENTO_ALEM_DE_2GIB = (std::int64_t{1} << 31) + 54;
+inline std::string rle_alem_de_2gib() {
+    Bmp b = rle(8, std::string("\xff\x07\x00\x01", 4), 1, 1);
+    b.cores = 1;
+    b.paleta = 1;
+    std::string s = monta(b);
+    for (int i = 0; i < 4; ++i) // the offset, written over the one that fits
+        s[10 + i] = static_cast<char>(DESLOCAMENTO_ALEM_DE_2GIB >> (8 * i) & 0xff);
+    return s;
+}
+
 #endif // BMP_H

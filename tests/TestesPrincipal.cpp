@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 #include "Constantes.h"
 #include "Interceptacao.h"
+#include "Mensagem.h"
 #include "Principal.h"
 
 #include <unistd.h>
@@ -48,14 +49,28 @@ public:
     void grava(const char* nome, const std::string& conteudo) {
         std::ofstream(pasta / "Arquivos" / "Imagens" / nome, std::ios::binary) << conteudo;
     }
-    // Runs a match to its end and returns what it said.
+    // Runs a match to its end and returns what it said, in lines of a dialog's width joined
+    // back into one.
     std::string joga(int& saida) {
         testing::internal::CaptureStdout();
         {
             Principal principal;
             saida = principal.getsaida();
         }
-        return testing::internal::GetCapturedStdout();
+        std::string texto = testing::internal::GetCapturedStdout();
+        std::size_t inicio = 0;
+        for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos;
+             inicio = fim + 1) {
+            EXPECT_LE(fim - inicio, Mensagem::LARGURA) << texto;
+            texto[fim] = ' ';
+        }
+        EXPECT_LE(texto.size() - inicio, Mensagem::LARGURA) << texto;
+        return texto;
+    }
+    // What the game says of a picture it could not load.
+    std::string nao_carregou(const char* nome, const char* motivo) {
+        return std::string("Could not load the image \"Arquivos//Imagens//") + nome +
+               "\" from the folder \"" + pasta.string() + "\": " + motivo + ".";
     }
     bool tela_intacta() {
         for (int y = 0; y < tela->h; ++y)
@@ -92,24 +107,24 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualEPorQueESaiComMenosUm) {
     struct Caso {
         const char* nome;
         void (*prepara)(Partida&);
-        const char* mensagem;
+        const char* imagem;
+        const char* motivo;
     } casos[] = {
-        {"both missing", [](Partida&) {},
-         "Could not load the image \"Arquivos//Imagens//Objeto1.bmp\": No such file or directory."},
-        {"second missing", [](Partida& p) { p.imagem_boa("Objeto1.bmp"); },
-         "Could not load the image \"Arquivos//Imagens//Objeto2.bmp\": No such file or directory."},
+        {"both missing", [](Partida&) {}, "Objeto1.bmp", "No such file or directory"},
+        {"second missing", [](Partida& p) { p.imagem_boa("Objeto1.bmp"); }, "Objeto2.bmp",
+         "No such file or directory"},
         {"first a directory",
          [](Partida& p) {
              fs::create_directory(p.pasta / "Arquivos" / "Imagens" / "Objeto1.bmp");
              p.imagem_boa("Objeto2.bmp");
          },
-         "Could not load the image \"Arquivos//Imagens//Objeto1.bmp\": it is not a regular file."},
+         "Objeto1.bmp", "it is not a regular file"},
         {"second not a picture",
          [](Partida& p) {
              p.imagem_boa("Objeto1.bmp");
              p.grava("Objeto2.bmp", "just some text\n");
          },
-         "Could not load the image \"Arquivos//Imagens//Objeto2.bmp\": it is not a BMP file."},
+         "Objeto2.bmp", "it is not a BMP file"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -118,7 +133,7 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualEPorQueESaiComMenosUm) {
         caso.prepara(*this);
         interceptacao::liberados.clear();
         int saida = 0;
-        EXPECT_EQ(joga(saida), caso.mensagem);
+        EXPECT_EQ(joga(saida), nao_carregou(caso.imagem, caso.motivo));
         EXPECT_EQ(saida, -1);
         EXPECT_TRUE(tela_intacta());
         EXPECT_TRUE(liberados_uma_vez());

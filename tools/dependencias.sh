@@ -1,5 +1,6 @@
-# Sourced by play.sh and test.sh: installs the Debian packages named, and only those missing.
-# Uses sudo when not root; does nothing at all when everything is already there.
+# Sourced by the project's scripts: installs the Debian packages named, and only those missing
+# (through sudo when not root; nothing at all when everything is already there), and configures
+# the test build in build/ the one way they all share.
 
 garante_pacotes() {
     local faltam=() pacote
@@ -23,5 +24,18 @@ garante_pacotes() {
 }
 
 PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
-PACOTES_TESTES=(googletest libgtest-dev xvfb xauth xdotool libx11-dev libxtst-dev valgrind
-    libc6-dbg desktop-file-utils dpkg-dev file)
+PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
+    xdotool libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
+    devscripts man-db appstream)
+
+# The archives this machine's apt is configured with, one "SITE RELEASE COMPONENT" line each.
+arquivos_do_apt() {
+    apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' "Created-By: Packages" |
+        sort -u
+}
+
+# The GCC build the whole suite runs in; run from the repository's root.
+configura_build_de_testes() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DJOGO_WERROR=ON \
+        -DCMAKE_CXX_COMPILER=g++ --log-level=WARNING
+}

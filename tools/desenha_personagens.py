@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the two characters into Arquivos/Imagens/ as 100 x 100, 24-bit BMPs, and the desktop
-icon, player one on a transparent 128 x 128 PNG, into instalacao/.
+icon, player one on a transparent ground, into instalacao/icones/: PNGs of 48, 64, 128 and 256
+pixels and a scalable SVG.
 
 Bright pink (255, 0, 255) is the library's mask colour: wherever it stands, the background
 shows through. Run from anywhere; the output is committed, the build never runs this.
@@ -56,15 +57,29 @@ class Tela:
         caminho.write_bytes(cabecalho + info + dados)
 
 
-    def grava_icone(self, caminho, lado=128):
-        margem = (lado - LADO) // 2
+    def grava_icone(self, caminho, lado):
+        """A square RGBA PNG of `lado` pixels with the character over a transparent ground, at
+        the share of the icon it has at 128 pixels (100 of 128). Each pixel averages 4 x 4
+        samples of the picture, so small icons stay smooth and large ones stay sharp."""
+        escala = lado * LADO / 128 / LADO  # icon pixels per picture pixel
+        margem = (lado - LADO * escala) / 2
         linhas = bytearray()
         for y in range(lado):
             linhas.append(0)  # no PNG filter
             for x in range(lado):
-                ix, iy = x - margem, y - margem
-                cor = self.px[iy][ix] if 0 <= ix < LADO and 0 <= iy < LADO else ROSA
-                linhas += bytes((0, 0, 0, 0)) if cor == ROSA else bytes(cor + (255,))
+                soma, cheios = [0, 0, 0], 0
+                for sy in range(4):
+                    for sx in range(4):
+                        ix = math.floor((x + (sx + 0.5) / 4 - margem) / escala)
+                        iy = math.floor((y + (sy + 0.5) / 4 - margem) / escala)
+                        cor = self.px[iy][ix] if 0 <= ix < LADO and 0 <= iy < LADO else ROSA
+                        if cor != ROSA:
+                            soma = [a + b for a, b in zip(soma, cor)]
+                            cheios += 1
+                if cheios:
+                    linhas += bytes([round(c / cheios) for c in soma] + [round(255 * cheios / 16)])
+                else:
+                    linhas += bytes((0, 0, 0, 0))
 
         def pedaco(tipo, dados):
             corpo = tipo + dados
@@ -73,6 +88,24 @@ class Tela:
         cabecalho = struct.pack(">IIBBBBB", lado, lado, 8, 6, 0, 0, 0)  # 8-bit RGBA
         caminho.write_bytes(b"\x89PNG\r\n\x1a\n" + pedaco(b"IHDR", cabecalho) +
                             pedaco(b"IDAT", zlib.compress(bytes(linhas), 9)) + pedaco(b"IEND", b""))
+
+    def grava_svg(self, caminho):
+        """The same icon as a scalable SVG: one rectangle for each run of a colour in a row."""
+        margem = (128 - LADO) // 2
+        partes = ['<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" '
+                  'viewBox="0 0 128 128" shape-rendering="crispEdges">']
+        for y in range(LADO):
+            x = 0
+            while x < LADO:
+                cor, fim = self.px[y][x], x + 1
+                while fim < LADO and self.px[y][fim] == cor:
+                    fim += 1
+                if cor != ROSA:
+                    partes.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
+                                  % ((margem + x, margem + y, fim - x) + cor))
+                x = fim
+        partes.append("</svg>")
+        caminho.write_text("\n".join(partes) + "\n")
 
 
 def dentro(x, y, pontos):
@@ -134,4 +167,8 @@ if __name__ == "__main__":
     um = aventureiro()
     um.grava(pasta / "Objeto1.bmp")
     criatura().grava(pasta / "Objeto2.bmp")
-    um.grava_icone(raiz / "instalacao" / "jogo.png")
+    icones = raiz / "instalacao" / "icones"
+    icones.mkdir(exist_ok=True)
+    for lado in (48, 64, 128, 256):
+        um.grava_icone(icones / ("%d.png" % lado), lado)
+    um.grava_svg(icones / "jogo.svg")

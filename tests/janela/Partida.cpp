@@ -4,6 +4,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -119,6 +120,27 @@ std::string bmp_personagem(bool dois) {
                 b.pixels += std::string("\x14\x14\xe6", 3);
         }
     return monta(b);
+}
+
+Figura como_aparece(const std::string& bmp) {
+    auto le = [&](std::size_t i, int bytes) {
+        std::uint32_t v = 0;
+        for (int k = bytes - 1; k >= 0; --k)
+            v = v << 8 | static_cast<unsigned char>(bmp.at(i + k));
+        return v;
+    };
+    Figura f;
+    const std::size_t inicio = le(10, 4);
+    f.lado = static_cast<int>(le(18, 4));
+    const std::size_t linha = (f.lado * 3 + 3) / 4 * 4;
+    f.rgb.resize(static_cast<std::size_t>(f.lado) * f.lado);
+    for (int y = 0; y < f.lado; ++y)
+        for (int x = 0; x < f.lado; ++x) {
+            const std::size_t i = inicio + (f.lado - 1 - y) * linha + x * 3;
+            const std::uint32_t rgb = le(i, 3); // stored blue, green, red
+            f.rgb[static_cast<std::size_t>(y) * f.lado + x] = rgb == 0xff00ff ? 0 : rgb;
+        }
+    return f;
 }
 
 Processo::Processo(const std::vector<std::string>& argv,
@@ -286,28 +308,50 @@ void Partida::inicia() {
     processo.emplace(argv, env, dir.caminho(), dir.caminho() + "/saida.txt");
 }
 
-bool Partida::acha_janela() {
-    const bool achou = espera_ate([&] {
-        Window raiz, pai, *filhos = nullptr;
-        unsigned n = 0;
-        if (!XQueryTree(dpy, DefaultRootWindow(dpy), &raiz, &pai, &filhos, &n))
-            return false;
-        for (unsigned i = 0; i < n && !win; ++i) {
-            XClassHint dica{};
-            XWindowAttributes a;
-            if (XGetClassHint(dpy, filhos[i], &dica)) {
-                if (dica.res_class && strcasecmp(dica.res_class, "allegro") == 0 &&
-                    XGetWindowAttributes(dpy, filhos[i], &a) && a.map_state == IsViewable)
-                    win = filhos[i];
-                XFree(dica.res_name);
-                XFree(dica.res_class);
-            }
+namespace {
+
+// The viewable top-level windows of class `classe`.
+std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe) {
+    std::vector<Window> achadas;
+    Window raiz, pai, *filhos = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &raiz, &pai, &filhos, &n))
+        return achadas;
+    for (unsigned i = 0; i < n; ++i) {
+        XClassHint dica{};
+        XWindowAttributes a;
+        if (XGetClassHint(dpy, filhos[i], &dica)) {
+            if (dica.res_class && strcasecmp(dica.res_class, classe.c_str()) == 0 &&
+                XGetWindowAttributes(dpy, filhos[i], &a) && a.map_state == IsViewable)
+                achadas.push_back(filhos[i]);
+            XFree(dica.res_name);
+            XFree(dica.res_class);
         }
-        if (filhos)
-            XFree(filhos);
-        return win != 0;
-    });
-    if (!achou)
+    }
+    if (filhos)
+        XFree(filhos);
+    return achadas;
+}
+
+bool do_tamanho_do_jogo(Display* dpy, Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, w, &a) && a.width == 800 && a.height == 600;
+}
+
+} // namespace
+
+bool Partida::acha_janela(std::chrono::milliseconds prazo) {
+    espera_ate(
+        [&] {
+            if (acabou())
+                return true;
+            for (Window w : janelas_da_classe(dpy, opcoes.classe))
+                if (do_tamanho_do_jogo(dpy, w))
+                    win = w;
+            return win != 0;
+        },
+        prazo);
+    if (!win)
         return false;
     // With no window manager the focus follows the pointer, and only a pointer that moves in
     // gives a new window the focus.
@@ -318,6 +362,41 @@ bool Partida::acha_janela() {
     XTestFakeMotionEvent(dpy, -1, a.x + a.width / 2, a.y + a.height / 2, 0);
     XSync(dpy, False);
     return true;
+}
+
+bool Partida::fecha_caixa_de_mensagem(std::chrono::milliseconds prazo) {
+    Window caixa = 0;
+    espera_ate(
+        [&] {
+            if (acabou())
+                return true;
+            for (Window w : janelas_da_classe(dpy, opcoes.classe)) {
+                XWindowAttributes a;
+                if (!do_tamanho_do_jogo(dpy, w) && XGetWindowAttributes(dpy, w, &a) && a.x >= 0 &&
+                    a.y >= 0 && a.width > 50 && a.height > 30)
+                    caixa = w;
+            }
+            return caixa != 0;
+        },
+        prazo);
+    if (!caixa)
+        return false;
+    // The box takes the focus once the pointer is on it, and Return presses its default button;
+    // a press that came before it had the focus is tried again.
+    auto aberta = [&](XWindowAttributes& a) {
+        return XGetWindowAttributes(dpy, caixa, &a) && a.map_state == IsViewable;
+    };
+    return espera_ate(
+        [&] {
+            XWindowAttributes a;
+            if (!aberta(a))
+                return true;
+            XTestFakeMotionEvent(dpy, -1, a.x + a.width / 2, a.y + a.height / 2, 0);
+            segura(XK_Return);
+            solta(XK_Return);
+            return espera_ate([&] { return !aberta(a); }, std::chrono::milliseconds(500));
+        },
+        prazo);
 }
 
 Quadro Partida::captura() {
@@ -399,18 +478,61 @@ void Partida::pede_fechar() {
 
 bool Partida::espera_quadro(const std::function<bool(const Quadro&)>& condicao,
                             std::chrono::milliseconds prazo) {
-    return espera_ate(
+    bool viu = false;
+    espera_ate(
         [&] {
             visto = captura();
-            return visto.largura > 0 && condicao(visto);
+            viu = visto.largura > 0 && condicao(visto);
+            return viu || acabou();
+        },
+        prazo);
+    return viu;
+}
+
+bool Partida::mostra_os_dois(const std::string& dados, std::chrono::milliseconds prazo) {
+    const Figura um = como_aparece(le_arquivo(dados + "/Arquivos/Imagens/Objeto1.bmp"));
+    const Figura dois = como_aparece(le_arquivo(dados + "/Arquivos/Imagens/Objeto2.bmp"));
+    auto mostra = [](const Quadro& q, const Figura& f, int x0, int y0) {
+        for (int y = 0; y < f.lado; ++y)
+            for (int x = 0; x < f.lado; ++x)
+                if (q.rgb[static_cast<std::size_t>(y0 + y) * q.largura + x0 + x] !=
+                    f.rgb[static_cast<std::size_t>(y) * f.lado + x])
+                    return false;
+        return true;
+    };
+    return espera_quadro(
+        [&](const Quadro& q) {
+            return q.largura == 800 && q.altura == 600 && mostra(q, um, 250, 250) &&
+                   mostra(q, dois, 450, 250);
         },
         prazo);
 }
 
-std::string Partida::le(const std::string& relativo) const {
-    std::ifstream f(dir.caminho() + "/" + relativo);
+std::string le_arquivo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
+    return s.str();
+}
+
+std::string Partida::le(const std::string& relativo) const {
+    return le_arquivo(dir.caminho() + "/" + relativo);
+}
+
+std::string Partida::relato() {
+    std::ostringstream s;
+    if (!processo)
+        s << "the game was never started";
+    else if (processo->vivo())
+        s << "the game is still running";
+    else if (const int status = *processo->espera_fim(); WIFSIGNALED(status))
+        s << "the game died of signal " << WTERMSIG(status);
+    else
+        s << "the game exited with status " << WEXITSTATUS(status);
+    s << "; it said: \"" << saida() << "\"";
+    const std::string log = le("valgrind.log");
+    if (!log.empty())
+        s << "\nvalgrind.log:\n" << log;
     return s.str();
 }
 

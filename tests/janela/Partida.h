@@ -39,6 +39,16 @@ struct Quadro {
     long conta(Cor c) const;
 };
 
+// How a 24-bit, bottom-up BMP file shows on the black background: pink is masked out. Enough for
+// the game's own pictures.
+struct Figura {
+    int lado = 0;
+    std::vector<std::uint32_t> rgb; // 0xRRGGBB, row by row from the top
+};
+Figura como_aparece(const std::string& bmp);
+
+std::string le_arquivo(const std::string& caminho); // empty when it cannot be read
+
 // A directory removed with everything in it when the object ends.
 class Pasta {
 public:
@@ -96,6 +106,7 @@ public:
         std::map<std::string, std::string> env;
         std::vector<std::string> prefixo; // runs the game under this command (valgrind, say)
         std::string executavel;           // what to start; empty: the game just built
+        std::string classe = "allegro";   // the X class of the game's window (Wine: "jogo.exe")
     };
     explicit Partida(const Opcoes& opcoes);
     Partida() : Partida(Opcoes{}) {}
@@ -106,10 +117,16 @@ public:
     Pasta& pasta() { return dir; }
     Processo& jogo() { return *processo; }
     void define(const std::string& nome, const std::string& valor) { opcoes.env[nome] = valor; }
+    void executa(const std::string& executavel) { opcoes.executavel = executavel; }
     void inicia(); // starts the game
 
-    bool acha_janela(); // waits for the window, then gives it the keyboard focus
+    // Waits for the window, then gives it the keyboard focus. Gives up at once when the game
+    // has already ended: `relato` then says how.
+    bool acha_janela(std::chrono::milliseconds prazo = PRAZO);
     Window janela() const { return win; }
+    // Waits for a message box of the game's own (a window of its class other than the game's),
+    // then presses Return on it, as a player dismisses it.
+    bool fecha_caixa_de_mensagem(std::chrono::milliseconds prazo = PRAZO);
     Quadro captura();
 
     void segura(KeySym tecla);
@@ -117,18 +134,25 @@ public:
     void solta_todas();
     void pede_fechar();
 
-    // Waits until the frame on screen satisfies `condicao`; the last frame seen is kept.
+    // Waits until the frame on screen satisfies `condicao`, or the game ends; the last frame seen
+    // is kept.
     bool espera_quadro(const std::function<bool(const Quadro&)>& condicao,
                        std::chrono::milliseconds prazo = PRAZO);
     const Quadro& ultimo() const { return visto; }
+    // Waits for a frame that shows the pictures under `dados`/Arquivos/Imagens pixel for pixel at
+    // both players' starting places.
+    bool mostra_os_dois(const std::string& dados, std::chrono::milliseconds prazo = PRAZO);
 
     std::string le(const std::string& relativo) const;          // a file of the scratch directory
     std::string saida() const { return le("saida.txt"); }       // the game's stdout and stderr
     std::string mensagem() const { return le("mensagem.txt"); } // what the dialog was given
+    // Whether the game still runs or how it ended, what it printed, and valgrind's log if any.
+    std::string relato();
     bool mensagem_aberta() const;
     void fecha_mensagem();
 
 private:
+    bool acabou() { return processo && !processo->vivo(); } // started, and already ended
     Opcoes opcoes;
     Pasta dir;
     std::optional<Servidor> servidor;

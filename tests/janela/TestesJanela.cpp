@@ -3,67 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "Partida.h"
+#include "Roteiros.h"
 
 #include "Bmp.h"
 
 #include <X11/keysym.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <sys/wait.h>
 
 namespace {
 
-const Caixa INICIO_UM{250, 250, 100, 100};
-const Caixa INICIO_DOIS{450, 250, 100, 100};
-
-struct Teclas {
-    KeySym cima, baixo, direita, esquerda;
-};
-const Teclas SETAS{XK_Up, XK_Down, XK_Right, XK_Left};
-const Teclas WASD{XK_w, XK_s, XK_d, XK_a};
-
-Caixa em(int x, int y) {
-    return {x, y, 100, 100};
-}
-
-::testing::AssertionResult saiu_com(std::optional<int> status, int esperado) {
-    if (!status)
-        return ::testing::AssertionFailure() << "the game did not end in time";
-    if (WIFSIGNALED(*status))
-        return ::testing::AssertionFailure() << "the game died of signal " << WTERMSIG(*status);
-    if (WEXITSTATUS(*status) != esperado)
-        return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
-    return ::testing::AssertionSuccess();
-}
-
-class Base : public testing::Test {
-protected:
-    // Starts the game and waits for its first frame with both characters at their places.
-    void comeca(Partida& p) {
-        p.inicia();
-        ASSERT_TRUE(p.acha_janela()) << "no game window appeared; the game said: " << p.saida();
-        ASSERT_TRUE(p.espera_quadro([](const Quadro& q) {
-            return q.caixa(Cor::Um) == INICIO_UM && q.caixa(Cor::Dois) == INICIO_DOIS;
-        })) << "seen: one at "
-            << texto(p.ultimo().caixa(Cor::Um)) << ", two at "
-            << texto(p.ultimo().caixa(Cor::Dois));
-    }
-
-    void termina(Partida& p) {
-        p.solta_todas();
-        p.segura(XK_Escape);
-        EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 0)) << p.saida();
-    }
-
-    // Waits until player `cor` is shown whole at `onde`.
-    static ::testing::AssertionResult chega(Partida& p, Cor cor, Caixa onde) {
-        if (p.espera_quadro([&](const Quadro& q) { return q.caixa(cor) == onde; }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "expected " << texto(onde) << ", last seen " << texto(p.ultimo().caixa(cor));
-    }
-};
+class Base : public testing::Test {};
 
 class Janela : public Base, public testing::WithParamInterface<int> {
 protected:
@@ -90,22 +44,7 @@ TEST_P(Janela, AbreEmOitocentosPorSeiscentosComOsDoisEmSeusLugares) {
 TEST_P(Janela, CadaJogadorSoComSuasTeclasEOsDoisAoMesmoTempo) {
     Partida p(opcoes());
     ASSERT_NO_FATAL_FAILURE(comeca(p));
-    p.segura(XK_Right);
-    EXPECT_TRUE(chega(p, Cor::Um, em(700, 250)));
-    EXPECT_EQ(p.ultimo().caixa(Cor::Dois), INICIO_DOIS) << "arrow keys moved player two";
-    p.solta(XK_Right);
-
-    p.segura(XK_a);
-    EXPECT_TRUE(chega(p, Cor::Dois, em(0, 250)));
-    EXPECT_EQ(p.ultimo().caixa(Cor::Um), em(700, 250)) << "W, A, S, D moved player one";
-    p.solta(XK_a);
-
-    p.segura(XK_Up);
-    p.segura(XK_s);
-    EXPECT_TRUE(p.espera_quadro([](const Quadro& q) {
-        return q.caixa(Cor::Um) == em(700, 0) && q.caixa(Cor::Dois) == em(0, 500);
-    })) << "one at "
-        << texto(p.ultimo().caixa(Cor::Um)) << ", two at " << texto(p.ultimo().caixa(Cor::Dois));
+    cada_jogador_so_com_suas_teclas(p);
     termina(p);
 }
 
@@ -217,8 +156,9 @@ struct ImagemRuim {
     const char* nome;
     const char* arquivo; // which one is bad
     const char* motivo;
-    std::string conteudo; // empty: the file is missing
-    bool pasta = false;   // a directory in its place
+    std::string conteudo;     // empty: the file is missing
+    bool pasta = false;       // a directory in its place
+    std::int64_t tamanho = 0; // made this long with zeros (sparse, so free), when not 0
 };
 
 void PrintTo(const ImagemRuim& r, std::ostream* os) {
@@ -241,7 +181,35 @@ const ImagemRuim ruins[] = {
     {"texto", "Objeto2.bmp", "it is not a BMP file", "not a picture\n"},
     {"largura_gigante", "Objeto1.bmp", "between 1 and 16384", bmp_com(1u << 30, 4, 24)},
     {"sete_bits", "Objeto2.bmp", "colour depth", bmp_com(100, 100, 7)},
+    {"pixels_alem_de_2_GiB", "Objeto1.bmp", "larger than 64 MiB", rle_alem_de_2gib(), false,
+     DESLOCAMENTO_ALEM_DE_2GIB + 64},
+    {"64_MiB_e_um_byte", "Objeto2.bmp", "larger than 64 MiB", bmp_personagem(true), false,
+     (std::int64_t{64} << 20) + 1},
+    {"gigante_em_poucos_bytes", "Objeto1.bmp", "more than 32 MiB of memory", monta(rle_gigante())},
 };
+
+// The most memory the process has held, from the kernel's own count.
+long pico_kib(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string linha;
+    while (std::getline(f, linha))
+        if (linha.rfind("VmHWM:", 0) == 0)
+            return std::stol(linha.substr(6));
+    return -1;
+}
+
+// Lines as a dialog shows them, each within its width, joined back into one text.
+::testing::AssertionResult linhas_curtas(std::string& texto) {
+    std::istringstream s(texto);
+    std::string linha, junto;
+    while (std::getline(s, linha)) {
+        if (linha.size() > 64)
+            return ::testing::AssertionFailure() << "a line of " << linha.size() << ": " << linha;
+        junto += (junto.empty() ? "" : " ") + linha;
+    }
+    texto = junto;
+    return ::testing::AssertionSuccess();
+}
 
 class Recusa : public Base, public testing::WithParamInterface<ImagemRuim> {};
 
@@ -258,15 +226,22 @@ TEST_P(Recusa, ImagemRuimMostraMensagemComOCaminhoNadaDesenhadoESai255) {
         std::filesystem::create_directories(p.pasta().caminho() + "/" + caminho);
     else if (!r.conteudo.empty())
         p.pasta().grava(caminho, r.conteudo);
+    if (r.tamanho)
+        std::filesystem::resize_file(p.pasta().caminho() + "/" + caminho, r.tamanho);
     p.inicia();
 
     ASSERT_TRUE(espera_ate([&] { return p.mensagem_aberta() || !p.jogo().vivo(); }))
         << "no message appeared";
-    ASSERT_TRUE(p.acha_janela());
+    // The dialog holds the game where it gave up: all it ever took is counted by now.
+    EXPECT_LT(pico_kib(p.jogo().pid()), 256 * 1024);
+    ASSERT_TRUE(p.acha_janela()) << p.relato();
     const Quadro q = p.captura();
     EXPECT_EQ(q.conta(Cor::Fundo), 800L * 600) << "something was drawn";
-    const std::string mensagem = p.mensagem();
+    std::string mensagem = p.mensagem();
+    ASSERT_TRUE(linhas_curtas(mensagem));
     EXPECT_NE(mensagem.find(std::string("Arquivos//Imagens//") + r.arquivo), std::string::npos)
+        << mensagem;
+    EXPECT_NE(mensagem.find("from the folder \"" + p.pasta().caminho() + "\""), std::string::npos)
         << mensagem;
     EXPECT_NE(mensagem.find(r.motivo), std::string::npos) << mensagem;
     p.fecha_mensagem();
@@ -277,6 +252,29 @@ INSTANTIATE_TEST_SUITE_P(Imagens, Recusa, testing::ValuesIn(ruins),
                          [](const testing::TestParamInfo<ImagemRuim>& info) {
                              return std::string(info.param.nome);
                          });
+
+// The biggest pictures the game takes: 32 MiB each once decoded at 32 bits, in files of the
+// largest size read. Player one's is read three times (the two default pictures first).
+TEST(MaiorImagem, CabeEm256MiB) {
+    std::string linhas;
+    for (int y = 0; y < 2048; ++y) // 100 white pixels and the end of the row
+        linhas += std::string("\x64\xff\x00\x00", 4);
+    const Bmp b = rle(8, linhas + std::string("\x00\x01", 2), 4096, 2048);
+    Partida p;
+    for (const char* nome : {"Objeto1.bmp", "Objeto2.bmp"}) {
+        const std::string caminho = p.pasta().caminho() + "/Arquivos/Imagens/" + nome;
+        p.pasta().grava(std::string("Arquivos/Imagens/") + nome, monta(b));
+        std::filesystem::resize_file(caminho, std::int64_t{64} << 20);
+    }
+    p.inicia();
+    ASSERT_TRUE(p.acha_janela()) << p.relato();
+    ASSERT_TRUE(p.espera_quadro([](const Quadro& q) {
+        return q.rgb[260 * 800 + 260] == 0xffffff && q.rgb[260 * 800 + 460] == 0xffffff;
+    })) << p.relato();
+    EXPECT_LT(pico_kib(p.jogo().pid()), 256 * 1024);
+    p.segura(XK_Escape);
+    EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 0)) << p.relato();
+}
 
 TEST(SemDisplay, BibliotecaQueNaoIniciaDizPorQueESai255) {
     for (const char* display : {"", ":4321"}) {

@@ -44,13 +44,14 @@ Partida::Opcoes sob_valgrind() {
 TEST(Memoria, PartidaInteira) {
     Partida p(sob_valgrind());
     p.inicia();
-    ASSERT_TRUE(p.acha_janela()) << p.le("valgrind.log");
+    ASSERT_TRUE(p.acha_janela(PRAZO_LENTO)) << p.relato();
     auto em = [](int x, int y) { return Caixa{x, y, 100, 100}; };
     ASSERT_TRUE(p.espera_quadro(
         [&](const Quadro& q) {
             return q.caixa(Cor::Um) == em(250, 250) && q.caixa(Cor::Dois) == em(450, 250);
         },
-        PRAZO_LENTO));
+        PRAZO_LENTO))
+        << p.relato();
     p.segura(XK_Right);
     p.segura(XK_w);
     EXPECT_TRUE(p.espera_quadro(
@@ -58,7 +59,8 @@ TEST(Memoria, PartidaInteira) {
             return q.caixa(Cor::Um) == em(700, 250) && q.caixa(Cor::Dois) == em(450, 0);
         },
         PRAZO_LENTO))
-        << texto(p.ultimo().caixa(Cor::Um)) << " " << texto(p.ultimo().caixa(Cor::Dois));
+        << texto(p.ultimo().caixa(Cor::Um)) << " " << texto(p.ultimo().caixa(Cor::Dois)) << "; "
+        << p.relato();
     p.solta_todas();
     p.segura(XK_Escape);
     EXPECT_TRUE(terminou(p, 0));
@@ -92,6 +94,14 @@ const Falha falhas[] = {
          b.pixels.assign(100 * 100 * 3, '\x01');
          p.pasta().grava("Arquivos/Imagens/Objeto1.bmp", monta(b));
      }},
+    {"pixels_alem_de_2_GiB", false,
+     [](Partida& p) {
+         p.pasta().grava("Arquivos/Imagens/Objeto1.bmp", rle_alem_de_2gib());
+         std::filesystem::resize_file(p.pasta().caminho() + "/Arquivos/Imagens/Objeto1.bmp",
+                                      DESLOCAMENTO_ALEM_DE_2GIB + 64);
+     }},
+    {"gigante_em_poucos_bytes", false,
+     [](Partida& p) { p.pasta().grava("Arquivos/Imagens/Objeto2.bmp", monta(rle_gigante())); }},
 };
 
 class MemoriaNaFalha : public testing::TestWithParam<Falha> {};

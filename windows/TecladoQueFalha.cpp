@@ -1,0 +1,6 @@
+// Linked into a test build of the game with -Wl,--wrap=install_keyboard: the keyboard cannot be
+// installed, as on a system whose input layer refuses it, so the game's way out of start-up can
+// be tried for real.
+extern "C" int __wrap_install_keyboard() {
+    return -1;
+}
