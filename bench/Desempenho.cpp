@@ -1,7 +1,9 @@
 // What one pass of the frame loop costs, beside what it cannot avoid: the same four library
 // calls written out bare, and the floor of touching a frame's memory once (a copy and a clear).
-// Prints the ratios game / bare calls and game / floor for 32- and 16-bit colour.
+// Prints the ratios game / bare calls and game / floor for 32- and 16-bit colour. Also what
+// loading a picture costs at its worst: the largest one accepted, and the slowest refusals.
 #include "ArquivoBmp.h"
+#include "Bmp.h"
 #include "Constantes.h"
 #include "Jogador2.h"
 #include "JogadorContado.h"
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,6 +108,55 @@ void Piso_memoria(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * PASSAGENS);
 }
 
+// Pictures to load, written once into a scratch directory: the largest the game accepts at
+// 32 bits, and the refusals that cost the most to reach.
+struct Arquivos {
+    Arquivos() {
+        std::string modelo =
+            (std::filesystem::temp_directory_path() / "jogo-bench-XXXXXX").string();
+        if (!mkdtemp(modelo.data()))
+            std::exit(1);
+        pasta = modelo;
+        Bmp maior; // 32 MiB once decoded at 32 bits
+        maior.largura = 4096;
+        maior.altura = 2048;
+        escreve("maior_aceita", monta(maior));
+        // A whole 64 MiB of empty rows with no end mark: read and walked to its end.
+        escreve("recusa_64_MiB_percorridos",
+                monta(rle(8, std::string(ArquivoBmp::ARQUIVO_MAXIMO - 1078, '\0'), 4096, 2048)));
+        escreve("recusa_alem_de_64_MiB",
+                std::string(ArquivoBmp::ARQUIVO_MAXIMO + 1, '\0').replace(0, 2, "BM"));
+        escreve("recusa_gigante_em_poucos_bytes", monta(rle_gigante()));
+        escreve("recusa_alem_de_2_GiB", rle_alem_de_2gib());
+        std::filesystem::resize_file(caminho("recusa_alem_de_2_GiB"),
+                                     DESLOCAMENTO_ALEM_DE_2GIB + 4);
+    }
+    ~Arquivos() {
+        std::error_code erro;
+        std::filesystem::remove_all(pasta, erro);
+    }
+    std::string caminho(const std::string& nome) const { return pasta + "/" + nome + ".bmp"; }
+    void escreve(const std::string& nome, const std::string& conteudo) {
+        std::ofstream(caminho(nome), std::ios::binary) << conteudo;
+        nomes.push_back(nome);
+    }
+    std::string pasta;
+    std::vector<std::string> nomes;
+};
+
+void Carrega(benchmark::State& state, const std::string& caminho, bool aceita) {
+    set_color_depth(32);
+    for (auto _ : state) {
+        BITMAP* b = ArquivoBmp::Carrega(caminho.c_str());
+        if ((b != nullptr) != aceita) {
+            state.SkipWithError("the picture was not taken or refused as expected");
+            break;
+        }
+        if (b)
+            destroy_bitmap(b);
+    }
+}
+
 // The fastest of many interleaved repetitions: other work on the machine only ever adds time.
 double menor(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
@@ -141,6 +194,12 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     std::string intercala = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, intercala.data());
+    const Arquivos arquivos;
+    for (const std::string& nome : arquivos.nomes)
+        benchmark::RegisterBenchmark(("Carrega/" + nome).c_str(), Carrega, arquivos.caminho(nome),
+                                     nome.rfind("maior", 0) == 0)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     Relator relator;

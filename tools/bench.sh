@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: one pass of the frame loop against the bare library calls and
-# against the memory floor, at 32 and 16 bits (extra arguments go to Google Benchmark), then the
-# start-up time to the first frame under Xvfb.
+# against the memory floor, at 32 and 16 bits, and the worst picture loads (extra arguments go to
+# Google Benchmark), then the start-up time to the first frame under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/dependencias.sh
