@@ -124,6 +124,12 @@ const Recusa recusas[] = {
          std::ofstream(caminho, std::ios::binary) << rle_alem_de_2gib();
          fs::resize_file(caminho, DESLOCAMENTO_ALEM_DE_2GIB + 64);
      }},
+    // Malformed: a run of 255 pixels in a picture 5 wide, which the reader would write past it.
+    {"corrida_fora_da_imagem", "Objeto2.bmp", "reach outside the picture",
+     [](const std::string& caminho) {
+         std::ofstream(caminho, std::ios::binary)
+             << monta(rle(8, std::string("\xff\x07\x00\x01", 4)));
+     }},
 };
 
 class WineRecusa : public Wine, public testing::WithParamInterface<Recusa> {};
