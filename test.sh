@@ -13,7 +13,6 @@ configura_build_de_testes
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DJOGO_WERROR=ON \
-    -DJOGO_SANITIZE=ON -DJOGO_BENCH=ON -DCMAKE_CXX_COMPILER=clang++ --log-level=WARNING
+configura_build_clang build-clang -DJOGO_WERROR=ON -DJOGO_BENCH=ON
 cmake --build build-clang -j "$jobs"
 ctest --test-dir build-clang -L 'unidade|fuzz' --output-on-failure -j "$jobs"

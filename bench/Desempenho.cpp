@@ -127,9 +127,8 @@ struct Arquivos {
         escreve("recusa_alem_de_64_MiB",
                 std::string(ArquivoBmp::ARQUIVO_MAXIMO + 1, '\0').replace(0, 2, "BM"));
         escreve("recusa_gigante_em_poucos_bytes", monta(rle_gigante()));
-        escreve("recusa_alem_de_2_GiB", rle_alem_de_2gib());
-        std::filesystem::resize_file(caminho("recusa_alem_de_2_GiB"),
-                                     DESLOCAMENTO_ALEM_DE_2GIB + 4);
+        grava_alem_de_2gib(caminho("recusa_alem_de_2_GiB"));
+        nomes.push_back("recusa_alem_de_2_GiB");
     }
     ~Arquivos() {
         std::error_code erro;

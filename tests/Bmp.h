@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 // The fields of a BMP file, plain by default; a test changes the few it needs.
@@ -129,6 +131,12 @@ inline std::string rle_alem_de_2gib() {
     for (int i = 0; i < 4; ++i) // the offset, written over the one that fits
         s[10 + i] = static_cast<char>(DESLOCAMENTO_ALEM_DE_2GIB >> (8 * i) & 0xff);
     return s;
+}
+
+// That picture in a file really past 2 GiB: sparse, so it costs nothing on disk.
+inline void grava_alem_de_2gib(const std::string& caminho) {
+    std::ofstream(caminho, std::ios::binary) << rle_alem_de_2gib();
+    std::filesystem::resize_file(caminho, DESLOCAMENTO_ALEM_DE_2GIB + 64);
 }
 
 #endif // BMP_H

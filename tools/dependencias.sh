@@ -1,6 +1,6 @@
 # Sourced by the project's scripts: installs the Debian packages named, and only those missing
 # (through sudo when not root; nothing at all when everything is already there), and configures
-# the test build in build/ the one way they all share.
+# the GCC test build and the Clang sanitizer build the one way they all share.
 
 garante_pacotes() {
     local faltam=() pacote
@@ -38,4 +38,13 @@ arquivos_do_apt() {
 configura_build_de_testes() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DJOGO_WERROR=ON \
         -DCMAKE_CXX_COMPILER=g++ --log-level=WARNING
+}
+
+# The Clang build under AddressSanitizer and UndefinedBehaviorSanitizer, in the directory given;
+# further arguments go to CMake. Run from the repository's root.
+configura_build_clang() {
+    local pasta=$1
+    shift
+    cmake -S . -B "$pasta" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DJOGO_SANITIZE=ON \
+        -DCMAKE_CXX_COMPILER=clang++ --log-level=WARNING "$@"
 }

@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 minutos=${1:-10}
 . tools/dependencias.sh
 garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}"
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DJOGO_SANITIZE=ON \
-    -DCMAKE_CXX_COMPILER=clang++ --log-level=WARNING
+configura_build_clang build-fuzz
 cmake --build build-fuzz --target fuzz_arquivo_bmp -j "$(nproc)"
 mkdir -p build-fuzz/achados
 segundos=$(awk -v m="$minutos" 'BEGIN { print int(m * 60) }')

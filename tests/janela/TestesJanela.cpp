@@ -17,9 +17,7 @@
 
 namespace {
 
-class Base : public testing::Test {};
-
-class Janela : public Base, public testing::WithParamInterface<int> {
+class Janela : public testing::TestWithParam<int> {
 protected:
     Partida::Opcoes opcoes() {
         Partida::Opcoes o;
@@ -51,7 +49,7 @@ TEST_P(Janela, CadaJogadorSoComSuasTeclasEOsDoisAoMesmoTempo) {
 // Each edge of the window stops the player, the two keys of an axis held together land where the
 // rule says, and the player then stays put: the other player crossing the window vertically is
 // the clock that proves hundreds of passes went by. Neither crosses the other's column.
-class Bordas : public Base, public testing::WithParamInterface<std::tuple<int, bool>> {};
+class Bordas : public testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(Bordas, ParaNasBordasEComAsDuasTeclasDeUmEixo) {
     const auto [profundidade, dois] = GetParam();
@@ -211,7 +209,7 @@ long pico_kib(pid_t pid) {
     return ::testing::AssertionSuccess();
 }
 
-class Recusa : public Base, public testing::WithParamInterface<ImagemRuim> {};
+class Recusa : public testing::TestWithParam<ImagemRuim> {};
 
 // The message dialog holds the window open, so the test can see that nothing was drawn before
 // the game gave up.

@@ -26,7 +26,7 @@ TEST(MaquinaMinima, PlayAbreOJogoComOsDoisEEscapeTerminaComZero) {
     Partida p(o);
     p.inicia();
     ASSERT_TRUE(p.acha_janela(PRAZO_DA_MAQUINA)) << p.relato();
-    EXPECT_TRUE(p.mostra_os_dois(PROJECT_SOURCE_DIR)) << p.relato();
+    EXPECT_TRUE(p.mostra_os_dois(JOGO_FONTES)) << p.relato();
     p.segura(XK_Escape);
     const auto status = p.jogo().espera_fim();
     ASSERT_TRUE(status.has_value()) << "Escape did not end the game";

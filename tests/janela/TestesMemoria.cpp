@@ -95,11 +95,7 @@ const Falha falhas[] = {
          p.pasta().grava("Arquivos/Imagens/Objeto1.bmp", monta(b));
      }},
     {"pixels_alem_de_2_GiB", false,
-     [](Partida& p) {
-         p.pasta().grava("Arquivos/Imagens/Objeto1.bmp", rle_alem_de_2gib());
-         std::filesystem::resize_file(p.pasta().caminho() + "/Arquivos/Imagens/Objeto1.bmp",
-                                      DESLOCAMENTO_ALEM_DE_2GIB + 64);
-     }},
+     [](Partida& p) { grava_alem_de_2gib(p.pasta().caminho() + "/Arquivos/Imagens/Objeto1.bmp"); }},
     {"gigante_em_poucos_bytes", false,
      [](Partida& p) { p.pasta().grava("Arquivos/Imagens/Objeto2.bmp", monta(rle_gigante())); }},
 };

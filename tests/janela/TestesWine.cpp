@@ -119,11 +119,7 @@ const Recusa recusas[] = {
     {"faltando", "Objeto2.bmp", "No such file or directory",
      [](const std::string& caminho) { fs::remove(caminho); }},
     // Over 2 GiB: the size must be read in 64 bits on Windows too.
-    {"pixels_alem_de_2_GiB", "Objeto1.bmp", "larger than 64 MiB",
-     [](const std::string& caminho) {
-         std::ofstream(caminho, std::ios::binary) << rle_alem_de_2gib();
-         fs::resize_file(caminho, DESLOCAMENTO_ALEM_DE_2GIB + 64);
-     }},
+    {"pixels_alem_de_2_GiB", "Objeto1.bmp", "larger than 64 MiB", grava_alem_de_2gib},
     // Malformed: a run of 255 pixels in a picture 5 wide, which the reader would write past it.
     {"corrida_fora_da_imagem", "Objeto2.bmp", "reach outside the picture",
      [](const std::string& caminho) {
