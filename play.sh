@@ -5,9 +5,8 @@ cd "$(dirname "$0")"
 . tools/dependencias.sh
 garante_pacotes "${PACOTES_JOGO[@]}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER=g++ \
-    --log-level=WARNING >/dev/null
-cmake --build build --target jogo -j "$(nproc)"
+cmake --preset jogar --log-level=WARNING >/dev/null
+cmake --build --preset jogar -j "$(nproc)"
 
 # The images are found relative to the working directory: the repository root.
-exec ./build/jogo
+exec ./build-jogar/jogo

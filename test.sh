@@ -10,9 +10,9 @@ garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}"
 jobs=$(nproc)
 
 configura_build_de_testes
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake --build --preset testes -j "$jobs"
+ctest --preset testes -j "$jobs"
 
-configura_build_clang build-clang -DJOGO_WERROR=ON -DJOGO_BENCH=ON
-cmake --build build-clang -j "$jobs"
-ctest --test-dir build-clang -L 'unidade|fuzz' --output-on-failure -j "$jobs"
+configura_build_clang
+cmake --build --preset clang -j "$jobs"
+ctest --preset clang -j "$jobs"

@@ -7,9 +7,8 @@ cd "$(dirname "$0")/.."
 . tools/dependencias.sh
 garante_pacotes "${PACOTES_JOGO[@]}" libbenchmark-dev xvfb libx11-dev libxtst-dev
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DJOGO_BENCH=ON -DBUILD_TESTING=OFF \
-    --log-level=WARNING
-cmake --build build-bench --target jogo_bench tempo_inicio -j "$(nproc)"
+cmake --preset bench --log-level=WARNING
+cmake --build --preset bench -j "$(nproc)"
 # One core of its own, when the machine has a spare, keeps the three comparable.
 fixa=()
 [ "$(nproc)" -gt 1 ] && command -v taskset >/dev/null && fixa=(taskset -c "$(($(nproc) - 1))")

@@ -36,15 +36,41 @@ arquivos_do_apt() {
 
 # The GCC build the whole suite runs in; run from the repository's root.
 configura_build_de_testes() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DJOGO_WERROR=ON \
-        -DCMAKE_CXX_COMPILER=g++ --log-level=WARNING
+    cmake --preset testes --log-level=WARNING
 }
 
-# The Clang build under AddressSanitizer and UndefinedBehaviorSanitizer, in the directory given;
-# further arguments go to CMake. Run from the repository's root.
+# The Clang build under AddressSanitizer and UndefinedBehaviorSanitizer (build-clang/). Run from
+# the repository's root.
 configura_build_clang() {
-    local pasta=$1
-    shift
-    cmake -S . -B "$pasta" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DJOGO_SANITIZE=ON \
-        -DCMAKE_CXX_COMPILER=clang++ --log-level=WARNING "$@"
+    cmake --preset clang --log-level=WARNING
+}
+
+# The version of Debian's allegro4.4 source that the Windows build and the instrumented fuzz
+# build are made from.
+VERSAO_ALLEGRO=4.4.3.1
+
+# Fetches Debian's allegro4.4 source into the directory given, through this machine's own
+# archive (deb-src lines made from the deb lines apt is configured with), and prints the path of
+# its upstream tarball once checked against the .dsc. apt's chatter goes to busca.log there.
+busca_fonte_allegro() {
+    local fontes=$1
+    rm -rf "$fontes" && mkdir -p "$fontes/listas/partial"
+    arquivos_do_apt | awk '{ print "deb-src " $1 " " $2 " " $3 }' >"$fontes/sources.list"
+    local opcoes=(-o Dir::Etc::SourceList="$fontes/sources.list" -o Dir::Etc::SourceParts=/dev/null
+        -o Dir::State::Lists="$fontes/listas" -o APT::Sandbox::User=root -qq)
+    apt-get "${opcoes[@]}" update >>"$fontes/busca.log" 2>&1 ||
+        { cat "$fontes/busca.log" >&2; return 1; }
+    # The Debian packaging tarball may be missing from the archive while the upstream one, all
+    # that is needed, arrives: check that one against the .dsc instead of trusting apt's status.
+    (cd "$fontes" && apt-get "${opcoes[@]}" source --download-only allegro4.4 >>busca.log 2>&1 ||
+        true)
+    local dsc tarball esperado
+    dsc=$(ls "$fontes"/allegro4.4_*.dsc 2>/dev/null | head -n1)
+    tarball=$fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz
+    [ -n "$dsc" ] && [ -s "$tarball" ] ||
+        { cat "$fontes/busca.log" >&2; echo "could not fetch the allegro4.4 source" >&2; return 1; }
+    esperado=$(awk '/^Checksums-Sha256:/ { f = 1; next } f && /^ / && $3 ~ /orig\.tar\.gz$/ { print $1; exit }' "$dsc")
+    [ -n "$esperado" ] && [ "$(sha256sum <"$tarball" | cut -d' ' -f1)" = "$esperado" ] ||
+        { echo "$tarball does not match $dsc" >&2; return 1; }
+    echo "$tarball"
 }

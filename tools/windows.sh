@@ -19,35 +19,14 @@ garante_pacotes "${PACOTES_WINDOWS[@]}"
 
 saida=$raiz/build-windows
 allegro=$saida/allegro
-versao=4.4.3.1
+versao=$VERSAO_ALLEGRO
 mkdir -p "$allegro"
-
-# Debian's source of the library the Linux build links, fetched through this machine's own
-# archive (deb-src lines made from the deb lines apt is configured with).
-busca_fonte() {
-    local fontes=$allegro/fontes
-    rm -rf "$fontes" && mkdir -p "$fontes/listas/partial"
-    arquivos_do_apt | awk '{ print "deb-src " $1 " " $2 " " $3 }' >"$fontes/sources.list"
-    local opcoes=(-o Dir::Etc::SourceList="$fontes/sources.list" -o Dir::Etc::SourceParts=/dev/null
-        -o Dir::State::Lists="$fontes/listas" -o APT::Sandbox::User=root -qq)
-    apt-get "${opcoes[@]}" update >&2
-    # The Debian packaging tarball may be missing from the archive while the upstream one, all
-    # that is needed, arrives: check that one against the .dsc instead of trusting apt's status.
-    (cd "$fontes" && apt-get "${opcoes[@]}" source --download-only allegro4.4 >&2 || true)
-    local dsc tarball esperado
-    dsc=$(ls "$fontes"/allegro4.4_*.dsc)
-    tarball=$fontes/allegro4.4_$versao.orig.tar.gz
-    esperado=$(awk '/^Checksums-Sha256:/ { f = 1; next } f && /^ / && $3 ~ /orig\.tar\.gz$/ { print $1; exit }' "$dsc")
-    [ -n "$esperado" ] && [ "$(sha256sum <"$tarball" | cut -d' ' -f1)" = "$esperado" ] ||
-        { echo "windows: $tarball does not match $dsc" >&2; exit 1; }
-    echo "$tarball"
-}
 
 # Built again whenever a patch or the toolchain changes.
 marca=$(cat windows/allegro-*.patch windows/mingw-w64-x86_64.cmake | sha256sum | cut -d' ' -f1)
 if [ ! -s "$allegro/instalado/lib/liballeg.a" ] || [ "$(cat "$allegro/marca" 2>/dev/null)" != "$marca" ]; then
     echo "windows: building Allegro $versao for Windows (once)"
-    tarball=$(busca_fonte)
+    tarball=$(busca_fonte_allegro "$allegro/fontes")
     rm -rf "$allegro/fonte" "$allegro/construcao" "$allegro/instalado"
     mkdir -p "$allegro/fonte"
     tar -xzf "$tarball" -C "$allegro/fonte" --strip-components=1
@@ -66,10 +45,8 @@ if [ ! -s "$allegro/instalado/lib/liballeg.a" ] || [ "$(cat "$allegro/marca" 2>/
 fi
 
 echo "windows: building the game"
-cmake -S . -B "$saida/jogo" -DCMAKE_TOOLCHAIN_FILE="$raiz/windows/mingw-w64-x86_64.cmake" \
-    -DALLEGRO_WINDOWS="$allegro/instalado" -DCMAKE_BUILD_TYPE=Release -DJOGO_WERROR=ON \
-    --log-level=WARNING >/dev/null
-cmake --build "$saida/jogo" --target jogo jogo_sem_teclado -j "$(nproc)"
+cmake --preset windows --log-level=WARNING >/dev/null
+cmake --build --preset windows --target jogo jogo_sem_teclado -j "$(nproc)"
 
 # The zip, with every date the last commit's, so that one commit always makes the same zip.
 pasta=$saida/jogo-windows
