@@ -148,9 +148,10 @@ TEST_P(Janela, OutrasTeclasNaoTerminamAPartida) {
         teclas.push_back(k);
     for (KeySym k = XK_F1; k <= XK_F12; ++k)
         teclas.push_back(k);
-    // Not Alt, Delete or End: with Control, the library's emergency exit.
-    for (KeySym k : {XK_space, XK_Return, XK_Tab, XK_BackSpace, XK_Shift_L, XK_Control_L, XK_Home,
-                     XK_Insert, XK_Prior, XK_Next, XK_KP_Enter, XK_minus, XK_comma, XK_period})
+    // Not Alt or End: Control, Alt and End together are the library's emergency exit.
+    for (KeySym k :
+         {XK_space, XK_Return, XK_Tab, XK_BackSpace, XK_Shift_L, XK_Control_L, XK_Home, XK_Insert,
+          XK_Delete, XK_Prior, XK_Next, XK_KP_Enter, XK_minus, XK_comma, XK_period})
         teclas.push_back(k);
     for (KeySym k : {SETAS.cima, SETAS.baixo, SETAS.direita, SETAS.esquerda})
         teclas.push_back(k);
