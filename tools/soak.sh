@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutos=${1:-3}
-segundos=$(awk -v m="$minutos" 'BEGIN { if (m !~ /^[0-9]+(\.[0-9]+)?$/) exit 1; print int(m * 60) }') ||
+segundos=$(awk -v m="$minutos" \
+    'BEGIN { if (m !~ /^[0-9]+(\.[0-9]+)?$/) exit 1; print int(m * 60) }') ||
     { echo "soak: MINUTES must be a number, not \"$minutos\"" >&2; exit 2; }
 . tools/dependencias.sh
 garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}"
