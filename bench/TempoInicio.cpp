@@ -1,6 +1,7 @@
 // Start-up time: from starting a program in a private Xvfb to the return of its first blit to
 // the screen, measured inside the program by a preloaded shim. The game beside a bare program of
 // the same start-up calls and window; prints each run and the medians.
+#include "FatosDoJogo.h"
 #include "Partida.h"
 
 #include <X11/keysym.h>
@@ -23,7 +24,7 @@ long long agora_ns() {
 
 // One start of `executavel`; the microseconds to its first frame, or -1.
 long long uma_vez(const std::string& executavel) {
-    Partida::Opcoes o;
+    Partida::Opcoes o = opcoes_do_jogo();
     o.executavel = executavel;
     Partida p(o); // the server is up before the clock starts
     p.define("LD_PRELOAD", JOGO_SHIM);

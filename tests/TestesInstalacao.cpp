@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Comando.h"
+#include "FatosDoJogo.h"
 #include "Partida.h"
 
 #include <X11/keysym.h>
@@ -27,8 +28,7 @@ protected:
 };
 
 TEST_F(Instalacao, OLancadorAbreOJogoDeOutraPastaEEscapeTerminaComZero) {
-    Partida::Opcoes o;
-    o.imagens = false; // the scratch directory it starts from holds no pictures
+    Partida::Opcoes o = opcoes_do_jogo(false); // the directory it starts from holds no pictures
     o.executavel = (raiz / "games" / "jogo").string();
     Partida p(o);
     for (const char* programa : {"readlink", "dirname"})
@@ -37,7 +37,7 @@ TEST_F(Instalacao, OLancadorAbreOJogoDeOutraPastaEEscapeTerminaComZero) {
     p.inicia();
     ASSERT_TRUE(p.acha_janela()) << p.relato();
 
-    EXPECT_TRUE(p.mostra_os_dois(raiz / "share" / "games" / "jogo"))
+    EXPECT_TRUE(mostra_os_dois(p, raiz / "share" / "games" / "jogo"))
         << "both characters, as installed, at their places; " << p.relato();
     p.segura(XK_Escape);
     const auto status = p.jogo().espera_fim();

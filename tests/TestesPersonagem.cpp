@@ -51,6 +51,11 @@ const Caso casos[] = {
     {"passo_grande_passa_do_topo", {Cima}, 250, 3, 100, 100, 7, 7, 250, -4},
     {"passo_grande_passa_da_direita", {Direita}, 695, 250, 100, 100, 7, 7, 702, 250},
     {"passos_distintos", {Baixo, Esquerda}, 250, 250, 100, 100, 3, 5, 247, 255},
+    // Each direction takes its own axis's step, and only that one.
+    {"cima_com_passo_proprio", {Cima}, 250, 250, 100, 100, 2, 7, 250, 243},
+    {"baixo_com_passo_proprio", {Baixo}, 250, 250, 100, 100, 2, 7, 250, 257},
+    {"direita_com_passo_proprio", {Direita}, 250, 250, 100, 100, 7, 2, 257, 250},
+    {"esquerda_com_passo_proprio", {Esquerda}, 250, 250, 100, 100, 7, 2, 243, 250},
 };
 
 int codigo(Classe classe, Direcao d) {

@@ -1,7 +1,5 @@
 #include "Partida.h"
 
-#include "Bmp.h"
-
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -26,8 +24,8 @@
 
 namespace fs = std::filesystem;
 
-#ifndef JOGO_EXECUTAVEL
-#error "JOGO_EXECUTAVEL must name the game's executable"
+#ifndef JOGO_XVFB
+#error "JOGO_XVFB must name the X server to start"
 #endif
 
 bool espera_ate(const std::function<bool()>& condicao, std::chrono::milliseconds prazo) {
@@ -45,43 +43,6 @@ std::string texto(const Caixa& c) {
     std::ostringstream s;
     s << "(" << c.x << ", " << c.y << ") " << c.l << " x " << c.h;
     return s.str();
-}
-
-Cor Quadro::cor(int x, int y) const {
-    const std::uint32_t p = rgb[static_cast<std::size_t>(y) * largura + x];
-    const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
-    if (r < 40 && g < 40 && b < 40)
-        return Cor::Fundo;
-    if (r > 180 && g < 60 && b > 180)
-        return Cor::Rosa;
-    if (r > 180 && g < 60 && b < 60)
-        return Cor::Um;
-    if (b > 180 && r < 60 && g < 60)
-        return Cor::Dois;
-    return Cor::Outra;
-}
-
-Caixa Quadro::caixa(Cor c) const {
-    int x0 = largura, y0 = altura, x1 = -1, y1 = -1;
-    for (int y = 0; y < altura; ++y)
-        for (int x = 0; x < largura; ++x)
-            if (cor(x, y) == c) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0)
-        return {};
-    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-long Quadro::conta(Cor c) const {
-    long n = 0;
-    for (int y = 0; y < altura; ++y)
-        for (int x = 0; x < largura; ++x)
-            n += cor(x, y) == c;
-    return n;
 }
 
 Pasta::Pasta() {
@@ -102,45 +63,6 @@ void Pasta::grava(const std::string& relativo, const std::string& conteudo, bool
     std::ofstream(destino, std::ios::binary) << conteudo;
     if (executavel)
         fs::permissions(destino, fs::perms::owner_all);
-}
-
-std::string bmp_personagem(bool dois) {
-    const int lado = 100, furo = dois ? 10 : 40;
-    Bmp b;
-    b.largura = b.altura = lado;
-    for (int y = lado - 1; y >= 0; --y) // rows run bottom-up
-        for (int x = 0; x < lado; ++x) {
-            const bool buraco = x >= furo && x < furo + 20 && y >= furo && y < furo + 20;
-            // Stored blue, green, red.
-            if (buraco)
-                b.pixels += std::string("\xff\x00\xff", 3);
-            else if (dois)
-                b.pixels += std::string("\xe6\x14\x14", 3);
-            else
-                b.pixels += std::string("\x14\x14\xe6", 3);
-        }
-    return monta(b);
-}
-
-Figura como_aparece(const std::string& bmp) {
-    auto le = [&](std::size_t i, int bytes) {
-        std::uint32_t v = 0;
-        for (int k = bytes - 1; k >= 0; --k)
-            v = v << 8 | static_cast<unsigned char>(bmp.at(i + k));
-        return v;
-    };
-    Figura f;
-    const std::size_t inicio = le(10, 4);
-    f.lado = static_cast<int>(le(18, 4));
-    const std::size_t linha = (f.lado * 3 + 3) / 4 * 4;
-    f.rgb.resize(static_cast<std::size_t>(f.lado) * f.lado);
-    for (int y = 0; y < f.lado; ++y)
-        for (int x = 0; x < f.lado; ++x) {
-            const std::size_t i = inicio + (f.lado - 1 - y) * linha + x * 3;
-            const std::uint32_t rgb = le(i, 3); // stored blue, green, red
-            f.rgb[static_cast<std::size_t>(y) * f.lado + x] = rgb == 0xff00ff ? 0 : rgb;
-        }
-    return f;
 }
 
 Processo::Processo(const std::vector<std::string>& argv,
@@ -218,8 +140,8 @@ Servidor::Servidor(int profundidade) {
         const std::string tela = "1024x768x" + std::to_string(profundidade);
         // A huge auto-repeat delay: held XTEST keys would otherwise repeat, letting go of the
         // key for a moment each time.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", tela.c_str(), "-ardelay",
-               "3600000", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execl(JOGO_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", tela.c_str(), "-ardelay",
+              "3600000", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(canal[1]);
@@ -270,10 +192,8 @@ exit 101
 
 Partida::Partida(const Opcoes& o) : opcoes(o) {
     XSetErrorHandler(ignora_erro_x);
-    if (opcoes.imagens) {
-        dir.grava("Arquivos/Imagens/Objeto1.bmp", bmp_personagem(false));
-        dir.grava("Arquivos/Imagens/Objeto2.bmp", bmp_personagem(true));
-    }
+    for (const auto& [relativo, conteudo] : opcoes.arquivos)
+        dir.grava(relativo, conteudo);
     fs::create_directories(dir.caminho() + "/bin");
     if (opcoes.xmessage_que_espera)
         dir.grava("bin/xmessage", XMESSAGE, true);
@@ -303,8 +223,10 @@ void Partida::inicia() {
         env["DISPLAY"] = servidor->nome();
     for (const auto& [nome, valor] : opcoes.env)
         env[nome] = valor;
+    if (opcoes.executavel.empty())
+        throw std::logic_error("no program to start");
     std::vector<std::string> argv = opcoes.prefixo;
-    argv.push_back(opcoes.executavel.empty() ? JOGO_EXECUTAVEL : opcoes.executavel);
+    argv.push_back(opcoes.executavel);
     processo.emplace(argv, env, dir.caminho(), dir.caminho() + "/saida.txt");
 }
 
@@ -333,9 +255,9 @@ std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe) {
     return achadas;
 }
 
-bool do_tamanho_do_jogo(Display* dpy, Window w) {
+bool do_tamanho(Display* dpy, Window w, int largura, int altura) {
     XWindowAttributes a;
-    return XGetWindowAttributes(dpy, w, &a) && a.width == 800 && a.height == 600;
+    return XGetWindowAttributes(dpy, w, &a) && a.width == largura && a.height == altura;
 }
 
 } // namespace
@@ -346,7 +268,7 @@ bool Partida::acha_janela(std::chrono::milliseconds prazo) {
             if (acabou())
                 return true;
             for (Window w : janelas_da_classe(dpy, opcoes.classe))
-                if (do_tamanho_do_jogo(dpy, w))
+                if (do_tamanho(dpy, w, opcoes.largura, opcoes.altura))
                     win = w;
             return win != 0;
         },
@@ -372,8 +294,9 @@ bool Partida::fecha_caixa_de_mensagem(std::chrono::milliseconds prazo) {
                 return true;
             for (Window w : janelas_da_classe(dpy, opcoes.classe)) {
                 XWindowAttributes a;
-                if (!do_tamanho_do_jogo(dpy, w) && XGetWindowAttributes(dpy, w, &a) && a.x >= 0 &&
-                    a.y >= 0 && a.width > 50 && a.height > 30)
+                if (!do_tamanho(dpy, w, opcoes.largura, opcoes.altura) &&
+                    XGetWindowAttributes(dpy, w, &a) && a.x >= 0 && a.y >= 0 && a.width > 50 &&
+                    a.height > 30)
                     caixa = w;
             }
             return caixa != 0;
@@ -445,6 +368,11 @@ Quadro Partida::captura() {
 
 void Partida::segura(KeySym tecla) {
     const KeyCode codigo = XKeysymToKeycode(dpy, tecla);
+    if (codigo == 0) {
+        const char* nome = XKeysymToString(tecla);
+        throw std::runtime_error(std::string("the server has no key for ") +
+                                 (nome ? nome : std::to_string(tecla)));
+    }
     XTestFakeKeyEvent(dpy, codigo, True, 0);
     XSync(dpy, False);
     seguradas.push_back(codigo);
@@ -489,25 +417,6 @@ bool Partida::espera_quadro(const std::function<bool(const Quadro&)>& condicao,
     return viu;
 }
 
-bool Partida::mostra_os_dois(const std::string& dados, std::chrono::milliseconds prazo) {
-    const Figura um = como_aparece(le_arquivo(dados + "/Arquivos/Imagens/Objeto1.bmp"));
-    const Figura dois = como_aparece(le_arquivo(dados + "/Arquivos/Imagens/Objeto2.bmp"));
-    auto mostra = [](const Quadro& q, const Figura& f, int x0, int y0) {
-        for (int y = 0; y < f.lado; ++y)
-            for (int x = 0; x < f.lado; ++x)
-                if (q.rgb[static_cast<std::size_t>(y0 + y) * q.largura + x0 + x] !=
-                    f.rgb[static_cast<std::size_t>(y) * f.lado + x])
-                    return false;
-        return true;
-    };
-    return espera_quadro(
-        [&](const Quadro& q) {
-            return q.largura == 800 && q.altura == 600 && mostra(q, um, 250, 250) &&
-                   mostra(q, dois, 450, 250);
-        },
-        prazo);
-}
-
 std::string le_arquivo(const std::string& caminho) {
     std::ifstream f(caminho, std::ios::binary);
     std::stringstream s;
@@ -522,13 +431,13 @@ std::string Partida::le(const std::string& relativo) const {
 std::string Partida::relato() {
     std::ostringstream s;
     if (!processo)
-        s << "the game was never started";
+        s << "it was never started";
     else if (processo->vivo())
-        s << "the game is still running";
+        s << "it is still running";
     else if (const int status = *processo->espera_fim(); WIFSIGNALED(status))
-        s << "the game died of signal " << WTERMSIG(status);
+        s << "it died of signal " << WTERMSIG(status);
     else
-        s << "the game exited with status " << WEXITSTATUS(status);
+        s << "it exited with status " << WEXITSTATUS(status);
     s << "; it said: \"" << saida() << "\"";
     const std::string log = le("valgrind.log");
     if (!log.empty())

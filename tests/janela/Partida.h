@@ -1,6 +1,7 @@
-// Harness for the window tests: a private Xvfb, the real game started in a scratch directory with
-// fixture images of its own, real key events through XTEST, and the window's pixels read back.
-// Everything it starts it also ends, whether or not the test passed.
+// Harness for the window tests: a private Xvfb, a program started in a scratch directory with
+// the files it is given, real key events through XTEST, and its window's pixels read back. It
+// knows nothing of the game (FatosDoJogo.h does). Everything it starts it also ends, whether or
+// not the test passed.
 #ifndef PARTIDA_H
 #define PARTIDA_H
 
@@ -8,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,30 +24,38 @@ constexpr std::chrono::seconds PRAZO{30};
 // Polls `condicao` until it holds or the deadline passes.
 bool espera_ate(const std::function<bool()>& condicao, std::chrono::milliseconds prazo = PRAZO);
 
-// What a pixel of the window shows, judged from its colour (with room for 16-bit rounding).
-enum class Cor { Fundo, Um, Dois, Rosa, Outra };
-
 struct Caixa {
     int x = 0, y = 0, l = 0, h = 0;
     bool operator==(const Caixa& o) const { return x == o.x && y == o.y && l == o.l && h == o.h; }
 };
 std::string texto(const Caixa& c);
 
+// One capture of a window.
 struct Quadro {
     int largura = 0, altura = 0;
-    std::vector<std::uint32_t> rgb; // 0xRRGGBB
-    Cor cor(int x, int y) const;
-    Caixa caixa(Cor c) const; // l == 0 when the colour is absent
-    long conta(Cor c) const;
-};
-
-// How a 24-bit, bottom-up BMP file shows on the black background: pink is masked out. Enough for
-// the game's own pictures.
-struct Figura {
-    int lado = 0;
     std::vector<std::uint32_t> rgb; // 0xRRGGBB, row by row from the top
+    std::uint32_t pixel(int x, int y) const {
+        return rgb[static_cast<std::size_t>(y) * largura + x];
+    }
+    // The smallest box holding every pixel whose colour `e` accepts; l == 0 when there is none.
+    template <class Predicado> Caixa caixa(Predicado e) const {
+        int x0 = largura, y0 = altura, x1 = -1, y1 = -1;
+        for (int y = 0; y < altura; ++y)
+            for (int x = 0; x < largura; ++x)
+                if (e(pixel(x, y))) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 < 0)
+            return {};
+        return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+    template <class Predicado> long conta(Predicado e) const {
+        return std::count_if(rgb.begin(), rgb.end(), e);
+    }
 };
-Figura como_aparece(const std::string& bmp);
 
 std::string le_arquivo(const std::string& caminho); // empty when it cannot be read
 
@@ -62,10 +72,6 @@ public:
 private:
     std::string raiz;
 };
-
-// The fixture pictures: solid 100 x 100 squares with a pink hole, player one red with its hole at
-// (40, 40), player two blue with its hole at (10, 10), both holes 20 x 20.
-std::string bmp_personagem(bool dois);
 
 class Processo {
 public:
@@ -100,16 +106,16 @@ private:
 class Partida {
 public:
     struct Opcoes {
-        int profundidade = 24;
-        bool imagens = true;
+        int profundidade = 24; // of the server's screen; 0: no server of its own
+        std::map<std::string, std::string> arquivos; // written into the scratch directory
         bool xmessage_que_espera = false; // a stand-in dialog that holds until `fecha_mensagem`
         std::map<std::string, std::string> env;
-        std::vector<std::string> prefixo; // runs the game under this command (valgrind, say)
-        std::string executavel;           // what to start; empty: the game just built
-        std::string classe = "allegro";   // the X class of the game's window (Wine: "jogo.exe")
+        std::vector<std::string> prefixo; // runs the program under this command (valgrind, say)
+        std::string executavel;           // what to start
+        std::string classe;               // the X class of its window
+        int largura = 0, altura = 0;      // the size of its window, which its dialogs are not
     };
     explicit Partida(const Opcoes& opcoes);
-    Partida() : Partida(Opcoes{}) {}
     ~Partida();
     Partida(const Partida&) = delete;
     Partida& operator=(const Partida&) = delete;
@@ -118,35 +124,32 @@ public:
     Processo& jogo() { return *processo; }
     void define(const std::string& nome, const std::string& valor) { opcoes.env[nome] = valor; }
     void executa(const std::string& executavel) { opcoes.executavel = executavel; }
-    void inicia(); // starts the game
+    void inicia(); // starts the program
 
-    // Waits for the window, then gives it the keyboard focus. Gives up at once when the game
+    // Waits for the window, then gives it the keyboard focus. Gives up at once when the program
     // has already ended: `relato` then says how.
     bool acha_janela(std::chrono::milliseconds prazo = PRAZO);
     Window janela() const { return win; }
-    // Waits for a message box of the game's own (a window of its class other than the game's),
-    // then presses Return on it, as a player dismisses it.
+    // Waits for a message box of the program's own (a window of its class, not of its window's
+    // size), then presses Return on it, as a player dismisses it.
     bool fecha_caixa_de_mensagem(std::chrono::milliseconds prazo = PRAZO);
     Quadro captura();
 
-    void segura(KeySym tecla);
+    void segura(KeySym tecla); // throws for a key the server's keyboard does not have
     void solta(KeySym tecla);
     void solta_todas();
     void pede_fechar();
 
-    // Waits until the frame on screen satisfies `condicao`, or the game ends; the last frame seen
-    // is kept.
+    // Waits until the frame on screen satisfies `condicao`, or the program ends; the last frame
+    // seen is kept.
     bool espera_quadro(const std::function<bool(const Quadro&)>& condicao,
                        std::chrono::milliseconds prazo = PRAZO);
     const Quadro& ultimo() const { return visto; }
-    // Waits for a frame that shows the pictures under `dados`/Arquivos/Imagens pixel for pixel at
-    // both players' starting places.
-    bool mostra_os_dois(const std::string& dados, std::chrono::milliseconds prazo = PRAZO);
 
     std::string le(const std::string& relativo) const;          // a file of the scratch directory
-    std::string saida() const { return le("saida.txt"); }       // the game's stdout and stderr
+    std::string saida() const { return le("saida.txt"); }       // its stdout and stderr
     std::string mensagem() const { return le("mensagem.txt"); } // what the dialog was given
-    // Whether the game still runs or how it ended, what it printed, and valgrind's log if any.
+    // Whether the program still runs or how it ended, what it printed, and valgrind's log if any.
     std::string relato();
     bool mensagem_aberta() const;
     void fecha_mensagem();

@@ -1,30 +1,18 @@
 // What the window tests do with a running game, shared by the Linux build's tests and the
-// Windows build's under Wine: start places, keys, and how a match must end.
+// Windows build's under Wine: how a match starts, how the players get somewhere, how it must end.
 #ifndef ROTEIROS_H
 #define ROTEIROS_H
 
+#include <gtest/gtest.h>
+
+#include "FatosDoJogo.h"
 #include "Partida.h"
 
 #include <X11/keysym.h>
 
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <optional>
-
-inline const Caixa INICIO_UM{250, 250, 100, 100};
-inline const Caixa INICIO_DOIS{450, 250, 100, 100};
-
-struct Teclas {
-    KeySym cima, baixo, direita, esquerda;
-};
-inline const Teclas SETAS{XK_Up, XK_Down, XK_Right, XK_Left};
-inline const Teclas WASD{XK_w, XK_s, XK_d, XK_a};
-
-inline Caixa em(int x, int y) {
-    return {x, y, 100, 100};
-}
 
 inline ::testing::AssertionResult saiu_com(std::optional<int> status, int esperado) {
     if (!status)
@@ -36,17 +24,36 @@ inline ::testing::AssertionResult saiu_com(std::optional<int> status, int espera
     return ::testing::AssertionSuccess();
 }
 
+inline std::string onde_estao(const Quadro& q) {
+    return "one at " + texto(caixa(q, Cor::Um)) + ", two at " + texto(caixa(q, Cor::Dois));
+}
+
+// Waits until player `cor` is shown whole at `onde`.
+inline ::testing::AssertionResult chega(Partida& p, Cor cor, Caixa onde,
+                                        std::chrono::milliseconds prazo = PRAZO) {
+    if (p.espera_quadro([&](const Quadro& q) { return caixa(q, cor) == onde; }, prazo))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected " << texto(onde) << ", last seen "
+                                         << texto(caixa(p.ultimo(), cor)) << "; " << p.relato();
+}
+
+// Waits until the two players are shown whole at `um` and `dois`.
+inline ::testing::AssertionResult chegam(Partida& p, Caixa um, Caixa dois,
+                                         std::chrono::milliseconds prazo = PRAZO) {
+    if (p.espera_quadro(
+            [&](const Quadro& q) { return caixa(q, Cor::Um) == um && caixa(q, Cor::Dois) == dois; },
+            prazo))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "expected one at " << texto(um) << ", two at " << texto(dois) << "; seen "
+           << onde_estao(p.ultimo()) << "; " << p.relato();
+}
+
 // Starts the game and waits for its first frame with both fixture characters at their places.
 inline void comeca(Partida& p, std::chrono::milliseconds prazo = PRAZO) {
     p.inicia();
     ASSERT_TRUE(p.acha_janela(prazo)) << "no game window appeared: " << p.relato();
-    ASSERT_TRUE(p.espera_quadro(
-        [](const Quadro& q) {
-            return q.caixa(Cor::Um) == INICIO_UM && q.caixa(Cor::Dois) == INICIO_DOIS;
-        },
-        prazo))
-        << "seen: one at " << texto(p.ultimo().caixa(Cor::Um)) << ", two at "
-        << texto(p.ultimo().caixa(Cor::Dois)) << "; " << p.relato();
+    ASSERT_TRUE(chegam(p, INICIO_UM, INICIO_DOIS, prazo));
 }
 
 // Escape, held, must end the match with status 0.
@@ -56,32 +63,22 @@ inline void termina(Partida& p, std::chrono::milliseconds prazo = PRAZO) {
     EXPECT_TRUE(saiu_com(p.jogo().espera_fim(prazo), 0)) << p.relato();
 }
 
-// Waits until player `cor` is shown whole at `onde`.
-inline ::testing::AssertionResult chega(Partida& p, Cor cor, Caixa onde) {
-    if (p.espera_quadro([&](const Quadro& q) { return q.caixa(cor) == onde; }))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected " << texto(onde) << ", last seen "
-                                         << texto(p.ultimo().caixa(cor)) << "; " << p.relato();
-}
-
 // Each player moves only with its own keys, and both can move at once; from the start places.
 inline void cada_jogador_so_com_suas_teclas(Partida& p) {
-    p.segura(XK_Right);
-    EXPECT_TRUE(chega(p, Cor::Um, em(700, 250)));
-    EXPECT_EQ(p.ultimo().caixa(Cor::Dois), INICIO_DOIS) << "arrow keys moved player two";
-    p.solta(XK_Right);
+    const int y = INICIO_UM.y;
+    p.segura(SETAS.direita);
+    EXPECT_TRUE(chega(p, Cor::Um, em(BORDA_DIREITA, y)));
+    EXPECT_EQ(caixa(p.ultimo(), Cor::Dois), INICIO_DOIS) << "arrow keys moved player two";
+    p.solta(SETAS.direita);
 
-    p.segura(XK_a);
-    EXPECT_TRUE(chega(p, Cor::Dois, em(0, 250)));
-    EXPECT_EQ(p.ultimo().caixa(Cor::Um), em(700, 250)) << "W, A, S, D moved player one";
-    p.solta(XK_a);
+    p.segura(WASD.esquerda);
+    EXPECT_TRUE(chega(p, Cor::Dois, em(0, y)));
+    EXPECT_EQ(caixa(p.ultimo(), Cor::Um), em(BORDA_DIREITA, y)) << "W, A, S, D moved player one";
+    p.solta(WASD.esquerda);
 
-    p.segura(XK_Up);
-    p.segura(XK_s);
-    EXPECT_TRUE(p.espera_quadro([](const Quadro& q) {
-        return q.caixa(Cor::Um) == em(700, 0) && q.caixa(Cor::Dois) == em(0, 500);
-    })) << "one at "
-        << texto(p.ultimo().caixa(Cor::Um)) << ", two at " << texto(p.ultimo().caixa(Cor::Dois));
+    p.segura(SETAS.cima);
+    p.segura(WASD.baixo);
+    EXPECT_TRUE(chegam(p, em(BORDA_DIREITA, 0), em(0, BORDA_DE_BAIXO)));
 }
 
 #endif // ROTEIROS_H

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -19,12 +21,17 @@ namespace {
 
 class Janela : public testing::TestWithParam<int> {
 protected:
-    Partida::Opcoes opcoes() {
-        Partida::Opcoes o;
+    Partida::Opcoes opcoes(bool fixtures = true) {
+        Partida::Opcoes o = opcoes_do_jogo(fixtures);
         o.profundidade = GetParam();
         return o;
     }
 };
+
+// The middle of a fixture's hole, for the character standing at `onde`.
+std::pair<int, int> meio_do_furo(const Caixa& onde, const Caixa& furo) {
+    return {onde.x + furo.x + furo.l / 2, onde.y + furo.y + furo.h / 2};
+}
 
 TEST_P(Janela, AbreEmOitocentosPorSeiscentosComOsDoisEmSeusLugares) {
     Partida p(opcoes());
@@ -32,10 +39,13 @@ TEST_P(Janela, AbreEmOitocentosPorSeiscentosComOsDoisEmSeusLugares) {
     const Quadro& q = p.ultimo();
     EXPECT_EQ(q.largura, 800);
     EXPECT_EQ(q.altura, 600);
-    EXPECT_EQ(q.cor(299, 299), Cor::Fundo) << "player one's hole shows the background";
-    EXPECT_EQ(q.cor(470, 270), Cor::Fundo) << "player two's hole shows the background";
-    EXPECT_EQ(q.conta(Cor::Rosa), 0) << "the mask colour is never shown";
-    EXPECT_EQ(q.conta(Cor::Fundo), 800 * 600 - 2 * (100 * 100 - 20 * 20));
+    const auto [x1, y1] = meio_do_furo(INICIO_UM, FURO_UM);
+    EXPECT_EQ(cor(q, x1, y1), Cor::Fundo) << "player one's hole shows the background";
+    const auto [x2, y2] = meio_do_furo(INICIO_DOIS, FURO_DOIS);
+    EXPECT_EQ(cor(q, x2, y2), Cor::Fundo) << "player two's hole shows the background";
+    EXPECT_EQ(conta(q, Cor::Rosa), 0) << "the mask colour is never shown";
+    EXPECT_EQ(conta(q, Cor::Fundo), 800 * 600 - (LADO * LADO - FURO_UM.l * FURO_UM.h) -
+                                        (LADO * LADO - FURO_DOIS.l * FURO_DOIS.h));
     termina(p);
 }
 
@@ -53,7 +63,7 @@ class Bordas : public testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(Bordas, ParaNasBordasEComAsDuasTeclasDeUmEixo) {
     const auto [profundidade, dois] = GetParam();
-    Partida::Opcoes opcoes;
+    Partida::Opcoes opcoes = opcoes_do_jogo();
     opcoes.profundidade = profundidade;
     Partida p(opcoes);
     ASSERT_NO_FATAL_FAILURE(comeca(p));
@@ -62,15 +72,15 @@ TEST_P(Bordas, ParaNasBordasEComAsDuasTeclasDeUmEixo) {
     const Cor cor = dois ? Cor::Dois : Cor::Um;
     const Cor outra = dois ? Cor::Um : Cor::Dois;
     const int outro_x = (dois ? INICIO_UM : INICIO_DOIS).x;
-    const int y0 = 250;
+    const int y0 = (dois ? INICIO_DOIS : INICIO_UM).y;
     bool relogio_no_topo = false;
     auto fica = [&](Caixa onde) {
         relogio_no_topo = !relogio_no_topo;
         const KeySym k = relogio_no_topo ? o.cima : o.baixo;
         p.segura(k);
-        EXPECT_TRUE(chega(p, outra, em(outro_x, relogio_no_topo ? 0 : 500)));
+        EXPECT_TRUE(chega(p, outra, em(outro_x, relogio_no_topo ? 0 : BORDA_DE_BAIXO)));
         p.solta(k);
-        EXPECT_EQ(p.ultimo().caixa(cor), onde) << "moved while the clock ran";
+        EXPECT_EQ(caixa(p.ultimo(), cor), onde) << "moved while the clock ran";
     };
 
     p.segura(t.esquerda);
@@ -79,38 +89,38 @@ TEST_P(Bordas, ParaNasBordasEComAsDuasTeclasDeUmEixo) {
     p.segura(t.direita);
     fica(em(0, y0));
     p.solta(t.esquerda);
-    EXPECT_TRUE(chega(p, cor, em(700, y0)));
-    fica(em(700, y0));
+    EXPECT_TRUE(chega(p, cor, em(BORDA_DIREITA, y0)));
+    fica(em(BORDA_DIREITA, y0));
     p.segura(t.esquerda);
-    EXPECT_TRUE(chega(p, cor, em(699, y0)));
-    fica(em(699, y0));
+    const int x = BORDA_DIREITA - 1;
+    EXPECT_TRUE(chega(p, cor, em(x, y0)));
+    fica(em(x, y0));
     // Both stay held: letting go of one before the other would move the player again.
 
     p.segura(t.cima);
-    EXPECT_TRUE(chega(p, cor, em(699, 0)));
-    fica(em(699, 0));
+    EXPECT_TRUE(chega(p, cor, em(x, 0)));
+    fica(em(x, 0));
     p.segura(t.baixo);
-    EXPECT_TRUE(chega(p, cor, em(699, 1)));
-    fica(em(699, 1));
+    EXPECT_TRUE(chega(p, cor, em(x, 1)));
+    fica(em(x, 1));
     p.solta(t.cima);
-    EXPECT_TRUE(chega(p, cor, em(699, 500)));
-    fica(em(699, 500));
+    EXPECT_TRUE(chega(p, cor, em(x, BORDA_DE_BAIXO)));
+    fica(em(x, BORDA_DE_BAIXO));
     p.segura(t.cima);
-    fica(em(699, 500));
+    fica(em(x, BORDA_DE_BAIXO));
     termina(p);
 }
 
 TEST_P(Janela, JogadorDoisFicaPorCimaOndeSeSobrepoem) {
     Partida p(opcoes());
     ASSERT_NO_FATAL_FAILURE(comeca(p));
-    p.segura(XK_Right);
-    p.segura(XK_d);
-    // Both at (700, 250): player two whole, player one only through player two's hole.
-    EXPECT_TRUE(p.espera_quadro([](const Quadro& q) {
-        return q.caixa(Cor::Dois) == em(700, 250) && q.caixa(Cor::Um) == Caixa{710, 260, 20, 20};
-    })) << "one at "
-        << texto(p.ultimo().caixa(Cor::Um)) << ", two at " << texto(p.ultimo().caixa(Cor::Dois));
-    EXPECT_EQ(p.ultimo().conta(Cor::Um), 20 * 20);
+    p.segura(SETAS.direita);
+    p.segura(WASD.direita);
+    // Both at the right edge: player two whole, player one only through player two's hole.
+    const Caixa onde = em(BORDA_DIREITA, INICIO_UM.y);
+    const Caixa furo{onde.x + FURO_DOIS.x, onde.y + FURO_DOIS.y, FURO_DOIS.l, FURO_DOIS.h};
+    EXPECT_TRUE(chegam(p, furo, onde));
+    EXPECT_EQ(conta(p.ultimo(), Cor::Um), furo.l * furo.h);
     termina(p);
 }
 
@@ -120,15 +130,44 @@ TEST_P(Janela, PedidoDeFecharNaoTerminaAPartida) {
     p.pede_fechar();
     // The key events come after the request, so once they move the player it has been handled.
     p.segura(XK_Left);
-    EXPECT_TRUE(chega(p, Cor::Um, em(0, 250)));
+    EXPECT_TRUE(chega(p, Cor::Um, em(0, INICIO_UM.y)));
     EXPECT_TRUE(p.jogo().vivo()) << "the close request ended the game";
     termina(p);
 }
 
+// Only Escape ends the match. Every letter, digit and other key held at once, the players' own
+// among them (so both stand still), then some of the players' let go: both players must walk to
+// their corners, which they can do only once every press before has been read.
+TEST_P(Janela, OutrasTeclasNaoTerminamAPartida) {
+    Partida p(opcoes());
+    ASSERT_NO_FATAL_FAILURE(comeca(p));
+    std::vector<KeySym> teclas;
+    for (KeySym k = XK_a; k <= XK_z; ++k)
+        teclas.push_back(k);
+    for (KeySym k = XK_0; k <= XK_9; ++k)
+        teclas.push_back(k);
+    for (KeySym k = XK_F1; k <= XK_F12; ++k)
+        teclas.push_back(k);
+    // Not Alt or End: Control, Alt and End together are the library's emergency exit.
+    for (KeySym k :
+         {XK_space, XK_Return, XK_Tab, XK_BackSpace, XK_Shift_L, XK_Control_L, XK_Home, XK_Insert,
+          XK_Delete, XK_Prior, XK_Next, XK_KP_Enter, XK_minus, XK_comma, XK_period})
+        teclas.push_back(k);
+    for (KeySym k : {SETAS.cima, SETAS.baixo, SETAS.direita, SETAS.esquerda})
+        teclas.push_back(k);
+    for (KeySym k : teclas)
+        p.segura(k);
+    p.solta(SETAS.baixo);
+    p.solta(SETAS.esquerda);
+    p.solta(WASD.cima);
+    p.solta(WASD.direita);
+    EXPECT_TRUE(chegam(p, em(BORDA_DIREITA, 0), em(0, BORDA_DE_BAIXO)));
+    EXPECT_TRUE(p.jogo().vivo()) << p.relato();
+    termina(p);
+}
+
 TEST_P(Janela, FalhaDoModoGraficoMostraOErroESai255) {
-    Partida::Opcoes o = opcoes();
-    o.imagens = false; // it must fail before it looks for them
-    Partida p(o);
+    Partida p(opcoes(false)); // it must fail before it looks for the pictures
     p.pasta().grava("cfg/allegro.cfg", "[system]\nsystem = NONE\n");
     p.define("ALLEGRO", p.pasta().caminho() + "/cfg");
     p.inicia();
@@ -215,7 +254,7 @@ class Recusa : public testing::TestWithParam<ImagemRuim> {};
 // the game gave up.
 TEST_P(Recusa, ImagemRuimMostraMensagemComOCaminhoNadaDesenhadoESai255) {
     const ImagemRuim& r = GetParam();
-    Partida::Opcoes o;
+    Partida::Opcoes o = opcoes_do_jogo();
     o.xmessage_que_espera = true;
     Partida p(o);
     const std::string caminho = std::string("Arquivos/Imagens/") + r.arquivo;
@@ -234,7 +273,7 @@ TEST_P(Recusa, ImagemRuimMostraMensagemComOCaminhoNadaDesenhadoESai255) {
     EXPECT_LT(pico_kib(p.jogo().pid()), 256 * 1024);
     ASSERT_TRUE(p.acha_janela()) << p.relato();
     const Quadro q = p.captura();
-    EXPECT_EQ(q.conta(Cor::Fundo), 800L * 600) << "something was drawn";
+    EXPECT_EQ(conta(q, Cor::Fundo), 800L * 600) << "something was drawn";
     std::string mensagem = p.mensagem();
     ASSERT_TRUE(linhas_curtas(mensagem));
     EXPECT_NE(mensagem.find(std::string("Arquivos//Imagens//") + r.arquivo), std::string::npos)
@@ -258,16 +297,16 @@ TEST(MaiorImagem, CabeEm256MiB) {
     for (int y = 0; y < 2048; ++y) // 100 white pixels and the end of the row
         linhas += std::string("\x64\xff\x00\x00", 4);
     const Bmp b = rle(8, linhas + std::string("\x00\x01", 2), 4096, 2048);
-    Partida p;
-    for (const char* nome : {"Objeto1.bmp", "Objeto2.bmp"}) {
-        const std::string caminho = p.pasta().caminho() + "/Arquivos/Imagens/" + nome;
-        p.pasta().grava(std::string("Arquivos/Imagens/") + nome, monta(b));
-        std::filesystem::resize_file(caminho, std::int64_t{64} << 20);
+    Partida p(opcoes_do_jogo(false));
+    for (const char* imagem : {IMAGEM_UM, IMAGEM_DOIS}) {
+        p.pasta().grava(imagem, monta(b));
+        std::filesystem::resize_file(p.pasta().caminho() + "/" + imagem, std::int64_t{64} << 20);
     }
     p.inicia();
     ASSERT_TRUE(p.acha_janela()) << p.relato();
     ASSERT_TRUE(p.espera_quadro([](const Quadro& q) {
-        return q.rgb[260 * 800 + 260] == 0xffffff && q.rgb[260 * 800 + 460] == 0xffffff;
+        return q.pixel(INICIO_UM.x + 10, INICIO_UM.y + 10) == 0xffffff &&
+               q.pixel(INICIO_DOIS.x + 10, INICIO_DOIS.y + 10) == 0xffffff;
     })) << p.relato();
     EXPECT_LT(pico_kib(p.jogo().pid()), 256 * 1024);
     p.segura(XK_Escape);
@@ -277,7 +316,7 @@ TEST(MaiorImagem, CabeEm256MiB) {
 TEST(SemDisplay, BibliotecaQueNaoIniciaDizPorQueESai255) {
     for (const char* display : {"", ":4321"}) {
         SCOPED_TRACE(*display ? display : "DISPLAY unset");
-        Partida::Opcoes o;
+        Partida::Opcoes o = opcoes_do_jogo(false);
         o.profundidade = 0; // no server of our own
         if (*display)
             o.env["DISPLAY"] = display;
@@ -286,6 +325,26 @@ TEST(SemDisplay, BibliotecaQueNaoIniciaDizPorQueESai255) {
         EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 255)) << p.saida();
         EXPECT_EQ(p.saida(), "Could not start the Allegro library: is an X display available?\n");
     }
+}
+
+// The game built so that its keyboard cannot be installed, as on a system that refuses it: with
+// no keyboard Escape could never end the match, so it must give up, saying why.
+TEST(SemTeclado, DizPorQueESai255) {
+    Partida::Opcoes o = opcoes_do_jogo();
+    o.executavel = JOGO_SEM_TECLADO;
+    o.xmessage_que_espera = true;
+    Partida p(o);
+    p.inicia();
+    ASSERT_TRUE(espera_ate([&] { return p.mensagem_aberta() || !p.jogo().vivo(); }))
+        << "no message appeared; " << p.relato();
+    std::string mensagem = p.mensagem();
+    ASSERT_TRUE(linhas_curtas(mensagem));
+    EXPECT_NE(
+        mensagem.find("Could not install the keyboard: without it the match could never end."),
+        std::string::npos)
+        << mensagem << "; " << p.relato();
+    p.fecha_mensagem();
+    EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 255)) << p.relato();
 }
 
 } // namespace

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Partida.h"
+#include "Roteiros.h"
 
 #include <X11/keysym.h>
-
-#include <sys/wait.h>
 
 #include <cstdlib>
 
@@ -18,19 +17,15 @@ constexpr std::chrono::minutes PRAZO_DA_MAQUINA{20};
 
 TEST(MaquinaMinima, PlayAbreOJogoComOsDoisEEscapeTerminaComZero) {
     const char* comando = std::getenv("JOGO_PLAY");
-    if (!comando)
-        GTEST_SKIP() << "JOGO_PLAY names no command";
-    Partida::Opcoes o;
-    o.imagens = false; // the game reads the clone's own pictures
+    ASSERT_TRUE(comando && *comando)
+        << "JOGO_PLAY must name the command that runs ./play.sh on the minimal machine";
+    Partida::Opcoes o = opcoes_do_jogo(false); // the game reads the clone's own pictures
     o.executavel = comando;
     Partida p(o);
     p.inicia();
     ASSERT_TRUE(p.acha_janela(PRAZO_DA_MAQUINA)) << p.relato();
-    EXPECT_TRUE(p.mostra_os_dois(JOGO_FONTES)) << p.relato();
-    p.segura(XK_Escape);
-    const auto status = p.jogo().espera_fim();
-    ASSERT_TRUE(status.has_value()) << "Escape did not end the game";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << p.relato();
+    EXPECT_TRUE(mostra_os_dois(p, JOGO_FONTES)) << p.relato();
+    termina(p);
 }
 
 } // namespace

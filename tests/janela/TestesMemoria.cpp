@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Partida.h"
+#include "Roteiros.h"
 
 #include "Bmp.h"
 
@@ -10,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -18,9 +20,9 @@ constexpr int ERRO_DO_VALGRIND = 99;
 constexpr std::chrono::seconds PRAZO_LENTO{120};
 
 Partida::Opcoes sob_valgrind() {
-    Partida::Opcoes o;
+    Partida::Opcoes o = opcoes_do_jogo();
     // Fair scheduling, or the busy frame loop starves the library's input thread.
-    o.prefixo = {"/usr/bin/valgrind",   "--fair-sched=yes",
+    o.prefixo = {JOGO_VALGRIND,         "--fair-sched=yes",
                  "--leak-check=full",   "--errors-for-leak-kinds=definite",
                  "--error-exitcode=99", "--log-file=valgrind.log"};
     return o;
@@ -43,24 +45,10 @@ Partida::Opcoes sob_valgrind() {
 
 TEST(Memoria, PartidaInteira) {
     Partida p(sob_valgrind());
-    p.inicia();
-    ASSERT_TRUE(p.acha_janela(PRAZO_LENTO)) << p.relato();
-    auto em = [](int x, int y) { return Caixa{x, y, 100, 100}; };
-    ASSERT_TRUE(p.espera_quadro(
-        [&](const Quadro& q) {
-            return q.caixa(Cor::Um) == em(250, 250) && q.caixa(Cor::Dois) == em(450, 250);
-        },
-        PRAZO_LENTO))
-        << p.relato();
-    p.segura(XK_Right);
-    p.segura(XK_w);
-    EXPECT_TRUE(p.espera_quadro(
-        [&](const Quadro& q) {
-            return q.caixa(Cor::Um) == em(700, 250) && q.caixa(Cor::Dois) == em(450, 0);
-        },
-        PRAZO_LENTO))
-        << texto(p.ultimo().caixa(Cor::Um)) << " " << texto(p.ultimo().caixa(Cor::Dois)) << "; "
-        << p.relato();
+    ASSERT_NO_FATAL_FAILURE(comeca(p, PRAZO_LENTO));
+    p.segura(SETAS.direita);
+    p.segura(WASD.cima);
+    EXPECT_TRUE(chegam(p, em(BORDA_DIREITA, INICIO_UM.y), em(INICIO_DOIS.x, 0), PRAZO_LENTO));
     p.solta_todas();
     p.segura(XK_Escape);
     EXPECT_TRUE(terminou(p, 0));
@@ -70,34 +58,40 @@ struct Falha {
     const char* nome;
     bool sem_display;
     void (*prepara)(Partida&);
+    const char* diz; // what the message must say
 };
 void PrintTo(const Falha& f, std::ostream* os) {
     *os << f.nome;
 }
 
 const Falha falhas[] = {
-    {"sem_display", true, [](Partida&) {}},
+    {"sem_display", true, [](Partida&) {}, "Could not start the Allegro library"},
     {"modo_grafico", false,
      [](Partida& p) {
          p.pasta().grava("cfg/allegro.cfg", "[system]\nsystem = NONE\n");
          p.define("ALLEGRO", p.pasta().caminho() + "/cfg");
-     }},
+     },
+     "Unable to find a suitable graphics driver"},
+    {"sem_teclado", false, [](Partida& p) { p.executa(JOGO_SEM_TECLADO); },
+     "Could not install the keyboard"},
     {"imagem_faltando", false,
-     [](Partida& p) {
-         std::filesystem::remove(p.pasta().caminho() + "/Arquivos/Imagens/Objeto2.bmp");
-     }},
+     [](Partida& p) { std::filesystem::remove(p.pasta().caminho() + "/" + IMAGEM_DOIS); },
+     "No such file or directory"},
     {"imagem_que_derrubaria_o_leitor", false,
      [](Partida& p) {
          Bmp b; // the width that makes the library's reader write past its buffer
          b.largura = std::int64_t{1} << 30;
          b.altura = 4;
          b.pixels.assign(100 * 100 * 3, '\x01');
-         p.pasta().grava("Arquivos/Imagens/Objeto1.bmp", monta(b));
-     }},
+         p.pasta().grava(IMAGEM_UM, monta(b));
+     },
+     "between 1 and 16384"},
     {"pixels_alem_de_2_GiB", false,
-     [](Partida& p) { grava_alem_de_2gib(p.pasta().caminho() + "/Arquivos/Imagens/Objeto1.bmp"); }},
+     [](Partida& p) { grava_alem_de_2gib(p.pasta().caminho() + "/" + IMAGEM_UM); },
+     "larger than 64 MiB"},
     {"gigante_em_poucos_bytes", false,
-     [](Partida& p) { p.pasta().grava("Arquivos/Imagens/Objeto2.bmp", monta(rle_gigante())); }},
+     [](Partida& p) { p.pasta().grava(IMAGEM_DOIS, monta(rle_gigante())); },
+     "more than 32 MiB of memory"},
 };
 
 class MemoriaNaFalha : public testing::TestWithParam<Falha> {};
@@ -110,6 +104,10 @@ TEST_P(MemoriaNaFalha, SaiComMenosUmSemErros) {
     GetParam().prepara(p);
     p.inicia();
     EXPECT_TRUE(terminou(p, 255));
+    // With no dialog program on the PATH the message comes to standard output, in lines.
+    std::string saida = p.saida();
+    std::replace(saida.begin(), saida.end(), '\n', ' ');
+    EXPECT_NE(saida.find(GetParam().diz), std::string::npos) << p.saida();
 }
 
 INSTANTIATE_TEST_SUITE_P(Falhas, MemoriaNaFalha, testing::ValuesIn(falhas),

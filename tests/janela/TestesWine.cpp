@@ -60,8 +60,7 @@ protected:
     // The game from the zip, unpacked into the scratch directory it runs in. The pictures are
     // the zip's own, or the fixtures when `fixtures` is set.
     static Partida::Opcoes opcoes(bool fixtures) {
-        Partida::Opcoes o;
-        o.imagens = fixtures;
+        Partida::Opcoes o = opcoes_do_jogo(fixtures);
         o.classe = "jogo.exe";
         o.prefixo = {WINE64};
         // trace+msgbox: Wine writes each message box's text to standard error.
@@ -92,7 +91,7 @@ TEST_F(Wine, DoZipDescompactadoAbreComOsDoisEEscapeTerminaComZero) {
         EXPECT_TRUE(fs::exists(p.pasta().caminho() + "/" + arquivo)) << arquivo;
     p.inicia();
     ASSERT_TRUE(p.acha_janela(PRAZO_WINE)) << p.relato();
-    EXPECT_TRUE(p.mostra_os_dois(p.pasta().caminho(), PRAZO_WINE)) << p.relato();
+    EXPECT_TRUE(mostra_os_dois(p, p.pasta().caminho(), PRAZO_WINE)) << p.relato();
     termina(p, PRAZO_WINE);
 }
 
