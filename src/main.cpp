@@ -43,7 +43,7 @@ void deinit() {
 
 int main() {
     init();
-    int saida;
+    int saida = 0;
     {
         Principal principal;
         deinit();

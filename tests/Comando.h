@@ -19,12 +19,13 @@ inline std::string aspas(const std::string& s) {
 // Runs a shell command; returns its exit status and, in `saida`, what it printed on standard
 // output and standard error.
 inline int roda(const std::string& comando, std::string* saida = nullptr) {
-    std::FILE* f = popen(("(" + comando + ") 2>&1").c_str(), "r");
+    // A shell on purpose: the tests' commands are pipelines of the tools they check.
+    std::FILE* f = popen(("(" + comando + ") 2>&1").c_str(), "r"); // NOLINT(cert-env33-c)
     if (!f)
         return -1;
     std::string texto;
-    std::array<char, 4096> bloco;
-    std::size_t n;
+    std::array<char, 4096> bloco{};
+    std::size_t n = 0;
     while ((n = std::fread(bloco.data(), 1, bloco.size(), f)) > 0)
         texto.append(bloco.data(), n);
     const int status = pclose(f);

@@ -9,12 +9,15 @@
 #include <atomic>
 #include <cstddef>
 
+// glibc's own allocator, under the names it exports for programs that replace malloc.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
+void* __libc_malloc(std::size_t bytes);
+void* __libc_calloc(std::size_t quantos, std::size_t bytes);
+void* __libc_realloc(void* bloco, std::size_t bytes);
+void __libc_free(void* bloco);
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 std::atomic<bool> contando{false};
@@ -25,6 +28,7 @@ void conta() {
 }
 } // namespace
 
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name): glibc's are reserved names
 extern "C" {
 void* malloc(std::size_t n) {
     conta();
@@ -44,6 +48,7 @@ void free(void* p) {
     __libc_free(p);
 }
 }
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
 
 namespace {
 
@@ -91,8 +96,8 @@ TEST(Alocacao, OContadorVeUmaAlocacao) {
     chamadas = 0;
     contando = true;
     static void* volatile guardado;
-    guardado = std::malloc(64);
-    std::free(guardado);
+    guardado = std::malloc(64); // NOLINT(cppcoreguidelines-no-malloc): malloc is what is counted
+    std::free(guardado);        // NOLINT(cppcoreguidelines-no-malloc)
     contando = false;
     EXPECT_EQ(chamadas.load(), 2);
 }

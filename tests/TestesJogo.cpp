@@ -69,7 +69,7 @@ protected:
         set_color_depth(32);
     }
 
-    void prepara(Jogo& jogo, JogadorDeTeste& um, Jogador2& dois, int x1, int x2) {
+    void prepara(Jogo& jogo, JogadorDeTeste& um, Jogador2& dois, int x1, int x2) const {
         um.setimg(cria_imagem(100, 100, cor1, 40, 40, 20));
         dois.setimg(cria_imagem(100, 100, cor2, 10, 10, 20));
         for (Personagem* p : {static_cast<Personagem*>(&um), static_cast<Personagem*>(&dois)})

@@ -64,7 +64,8 @@ inline const char* const IMAGEM_DOIS = "Arquivos/Imagens/Objeto2.bmp";
 enum class Cor { Fundo, Um, Dois, Rosa, Outra };
 
 inline Cor cor_de(std::uint32_t p) {
-    const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+    const auto r = static_cast<int>(p >> 16 & 0xff), g = static_cast<int>(p >> 8 & 0xff),
+               b = static_cast<int>(p & 0xff);
     if (r < 40 && g < 40 && b < 40)
         return Cor::Fundo;
     if (r > 180 && g < 60 && b > 180)
@@ -113,11 +114,12 @@ inline Figura como_aparece(const std::string& bmp) {
     Figura f;
     const std::size_t inicio = le(10, 4);
     f.lado = static_cast<int>(le(18, 4));
-    const std::size_t linha = (f.lado * 3 + 3) / 4 * 4;
+    const std::size_t linha = (static_cast<std::size_t>(f.lado) * 3 + 3) / 4 * 4;
     f.rgb.resize(static_cast<std::size_t>(f.lado) * f.lado);
     for (int y = 0; y < f.lado; ++y)
         for (int x = 0; x < f.lado; ++x) {
-            const std::size_t i = inicio + (f.lado - 1 - y) * linha + x * 3;
+            const std::size_t i = inicio + static_cast<std::size_t>(f.lado - 1 - y) * linha +
+                                  static_cast<std::size_t>(x) * 3;
             const std::uint32_t rgb = le(i, 3); // stored blue, green, red
             f.rgb[static_cast<std::size_t>(y) * f.lado + x] = rgb == 0xff00ff ? 0 : rgb;
         }

@@ -4,9 +4,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <strings.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -21,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -69,17 +70,22 @@ Processo::Processo(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& env, const std::string& pasta,
                    const std::string& saida) {
     std::vector<std::string> pares;
-    for (const auto& [nome, valor] : env)
-        pares.push_back(nome + "=" + valor);
+    pares.reserve(env.size());
+    for (const auto& [nome, valor] : env) {
+        pares.push_back(nome);
+        pares.back().append(1, '=').append(valor);
+    }
     std::vector<char*> args, envp;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    std::vector<std::string> copias(argv); // execve takes non-const strings
+    for (auto& a : copias)
+        args.push_back(a.data());
     args.push_back(nullptr);
     for (auto& p : pares)
         envp.push_back(p.data());
     envp.push_back(nullptr);
 
-    id = fork();
+    // Forked only once both vectors are built: the child must not allocate before exec.
+    id = fork(); // NOLINT(cppcoreguidelines-prefer-member-initializer)
     if (id < 0)
         throw std::runtime_error("fork failed");
     if (id == 0) {
@@ -102,7 +108,7 @@ Processo::~Processo() {
     if (!status) {
         kill(-id, SIGKILL);
         kill(id, SIGKILL);
-        int s;
+        int s = 0;
         waitpid(id, &s, 0);
     }
 }
@@ -115,7 +121,7 @@ std::optional<int> Processo::espera_fim(std::chrono::milliseconds prazo) {
 bool Processo::vivo() {
     if (status)
         return false;
-    int s;
+    int s = 0;
     if (waitpid(id, &s, WNOHANG) == id) {
         status = s;
         kill(-id, SIGKILL); // anything it left behind in its group
@@ -151,7 +157,7 @@ Servidor::Servidor(int profundidade) {
         pollfd p{canal[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
             continue;
-        char c;
+        char c = 0;
         if (read(canal[0], &c, 1) != 1 || c == '\n')
             break;
         numero += c;
@@ -165,7 +171,7 @@ Servidor::Servidor(int profundidade) {
 Servidor::~Servidor() {
     if (id > 0) {
         kill(id, SIGTERM);
-        int s;
+        int s = 0;
         if (!espera_ate([&] { return waitpid(id, &s, WNOHANG) == id; }, std::chrono::seconds(10))) {
             kill(id, SIGKILL);
             waitpid(id, &s, 0);
@@ -175,7 +181,7 @@ Servidor::~Servidor() {
 
 namespace {
 
-int ignora_erro_x(Display*, XErrorEvent*) {
+int ignora_erro_x(Display* /*unused*/, XErrorEvent* /*unused*/) {
     return 0;
 }
 
@@ -190,7 +196,7 @@ exit 101
 
 } // namespace
 
-Partida::Partida(const Opcoes& o) : opcoes(o) {
+Partida::Partida(Opcoes o) : opcoes(std::move(o)) {
     XSetErrorHandler(ignora_erro_x);
     for (const auto& [relativo, conteudo] : opcoes.arquivos)
         dir.grava(relativo, conteudo);
@@ -235,7 +241,7 @@ namespace {
 // The viewable top-level windows of class `classe`.
 std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe) {
     std::vector<Window> achadas;
-    Window raiz, pai, *filhos = nullptr;
+    Window raiz = 0, pai = 0, *filhos = nullptr;
     unsigned n = 0;
     if (!XQueryTree(dpy, DefaultRootWindow(dpy), &raiz, &pai, &filhos, &n))
         return achadas;
@@ -345,14 +351,14 @@ Quadro Partida::captura() {
     for (int y = 0; y < a.height; ++y) {
         const char* linha = img->data + static_cast<std::ptrdiff_t>(y) * img->bytes_per_line;
         for (int x = 0; x < a.width; ++x) {
-            unsigned long p;
+            unsigned long p = 0;
             if (img->bits_per_pixel == 32) {
-                std::uint32_t v;
-                std::memcpy(&v, linha + x * 4, 4);
+                std::uint32_t v = 0;
+                std::memcpy(&v, linha + static_cast<std::ptrdiff_t>(x) * 4, 4);
                 p = v;
             } else if (img->bits_per_pixel == 16) {
-                std::uint16_t v;
-                std::memcpy(&v, linha + x * 2, 2);
+                std::uint16_t v = 0;
+                std::memcpy(&v, linha + static_cast<std::ptrdiff_t>(x) * 2, 2);
                 p = v;
             } else {
                 p = XGetPixel(img, x, y);

@@ -115,7 +115,7 @@ public:
         std::string classe;               // the X class of its window
         int largura = 0, altura = 0;      // the size of its window, which its dialogs are not
     };
-    explicit Partida(const Opcoes& opcoes);
+    explicit Partida(Opcoes opcoes);
     ~Partida();
     Partida(const Partida&) = delete;
     Partida& operator=(const Partida&) = delete;

@@ -21,7 +21,7 @@ namespace {
 
 class Janela : public testing::TestWithParam<int> {
 protected:
-    Partida::Opcoes opcoes(bool fixtures = true) {
+    static Partida::Opcoes opcoes(bool fixtures = true) {
         Partida::Opcoes o = opcoes_do_jogo(fixtures);
         o.profundidade = GetParam();
         return o;
@@ -208,7 +208,7 @@ std::string bmp_com(std::int64_t largura, std::int64_t altura, std::uint32_t bit
     b.largura = largura;
     b.altura = altura;
     b.bits = bits;
-    b.pixels.assign(100 * 100 * 3, '\x01');
+    b.pixels.assign(std::size_t{100} * 100 * 3, '\x01');
     return monta(b);
 }
 

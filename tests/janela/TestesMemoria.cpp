@@ -82,7 +82,7 @@ const Falha falhas[] = {
          Bmp b; // the width that makes the library's reader write past its buffer
          b.largura = std::int64_t{1} << 30;
          b.altura = 4;
-         b.pixels.assign(100 * 100 * 3, '\x01');
+         b.pixels.assign(std::size_t{100} * 100 * 3, '\x01');
          p.pasta().grava(IMAGEM_UM, monta(b));
      },
      "between 1 and 16384"},
