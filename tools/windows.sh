@@ -56,7 +56,7 @@ constroi() {
     marca=$(cat windows/allegro-*.patch windows/mingw-w64-x86_64.cmake | sha256sum | cut -d' ' -f1)
     if [ ! -s "$allegro/instalado/lib/liballeg.a" ] ||
         [ "$(cat "$allegro/marca" 2>/dev/null)" != "$marca" ]; then
-        diz "building Allegro $versao for Windows, once (log: ${allegro#"$raiz"/}/construcao.log)"
+        diz "building Allegro $versao for Windows (log: ${allegro#"$raiz"/}/construcao.log)"
         local tarball=$saida/allegro/fontes/allegro4.4_$versao.orig.tar.gz
         # The source the first build fetched, and checked, does for any later one.
         [ -s "$tarball" ] && [ "$dir" != "$saida" ] || tarball=$(busca_fonte_allegro "$allegro/fontes")

@@ -121,10 +121,10 @@ protected:
         roda(servidor + " -k; " + servidor + " -w");
     }
 
-    // The game from the zip, unpacked into the scratch directory. With `fixtures` the zip's own
-    // pictures stay out and the game is started in the scratch directory, where the fixtures
-    // are: it reads its pictures from the folder it starts in, not the one it lives in. Without,
-    // it is started in its own folder, as a double-click in Explorer starts it.
+    // The game from the zip, unpacked into the scratch directory. With `fixtures` it is started
+    // in the scratch directory, where the fixtures are, while its own pictures sit beside it in
+    // Jogo/: it must read them from the folder it starts in. Without, it is started in its own
+    // folder, as a double-click in Explorer starts it.
     static Partida::Opcoes opcoes(bool fixtures) {
         Partida::Opcoes o;
         o.imagens = fixtures;
@@ -139,11 +139,10 @@ protected:
                  {"PATH", "/usr/bin:/bin"}};
         return o;
     }
-    static void desempacota(Partida& p, bool fixtures) {
+    static void desempacota(Partida& p) {
         std::string saida;
         ASSERT_EQ(roda("cd " + aspas(p.pasta().caminho()) + " && unzip -q " +
-                           aspas(ambiente("JOGO_WINDOWS_ZIP")) +
-                           (fixtures ? " -x 'Jogo/Arquivos/*'" : ""),
+                           aspas(ambiente("JOGO_WINDOWS_ZIP")),
                        &saida),
                   0)
             << saida;
@@ -161,7 +160,7 @@ TEST_F(Wine, DoZipDescompactadoAbreComOsDoisEEscapeTerminaComZero) {
         EXPECT_EQ(entrada.rfind("Jogo/", 0), 0u) << entrada << " is outside the Jogo folder";
 
     Partida p(opcoes(false));
-    ASSERT_NO_FATAL_FAILURE(desempacota(p, false));
+    ASSERT_NO_FATAL_FAILURE(desempacota(p));
     const std::string jogo = p.pasta().caminho() + "/Jogo/";
     for (const char* arquivo : {"jogo.exe", "LICENSE.txt", "HOW-TO-PLAY.txt",
                                 "Arquivos/Imagens/Objeto1.bmp", "Arquivos/Imagens/Objeto2.bmp"})
@@ -180,7 +179,7 @@ TEST_F(Wine, DoZipDescompactadoAbreComOsDoisEEscapeTerminaComZero) {
 
 TEST_F(Wine, CadaJogadorSoComSuasTeclas) {
     Partida p(opcoes(true));
-    ASSERT_NO_FATAL_FAILURE(desempacota(p, true));
+    ASSERT_NO_FATAL_FAILURE(desempacota(p));
     ASSERT_NO_FATAL_FAILURE(comeca(p, PRAZO_WINE));
     cada_jogador_so_com_suas_teclas(p);
     termina(p, PRAZO_WINE);
@@ -215,7 +214,7 @@ class WineRecusa : public Wine, public testing::WithParamInterface<Recusa> {};
 TEST_P(WineRecusa, CaixaDeMensagemDizPorQueESai255) {
     const Recusa& r = GetParam();
     Partida p(opcoes(true));
-    ASSERT_NO_FATAL_FAILURE(desempacota(p, true));
+    ASSERT_NO_FATAL_FAILURE(desempacota(p));
     r.prepara(p.pasta().caminho() + "/Arquivos/Imagens/" + r.arquivo);
     p.inicia();
     ASSERT_TRUE(p.fecha_caixa_de_mensagem(PRAZO_WINE)) << "no message box; " << p.relato();
