@@ -25,6 +25,7 @@ InstallDir "$LOCALAPPDATA\Programs\${JOGO_PRODUTO}"
 InstallDirRegKey HKCU "${CHAVE}" "InstallLocation"
 LicenseData "${PASTA}/LICENSE.txt"
 ShowInstDetails hide
+BrandingText "${JOGO_PRODUTO} ${JOGO_VERSAO}"
 
 VIProductVersion "${JOGO_VERSAO_PE}"
 VIFileVersion "${JOGO_VERSAO_PE}"
