@@ -114,8 +114,11 @@ registra "$saida/testes.log" cmake --build build --target testes_wine -j "$(npro
 export WINEPREFIX=$saida/wine WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEDEBUG=-all
 if [ ! -s "$WINEPREFIX/system.reg" ]; then
-    # Made once, and with no display: each test brings an X server of its own.
-    env -u DISPLAY timeout 300 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+    # Made once, with no display (each test brings an X server of its own) and a home of its
+    # own, where Wine makes its menu folders.
+    mkdir -p "$saida/casa-wine"
+    env -u DISPLAY HOME="$saida/casa-wine" timeout 300 /usr/lib/wine/wine64 wineboot -i \
+        >/dev/null 2>&1 || true
     timeout 60 /usr/lib/wine/wineserver -w || true
     [ -s "$WINEPREFIX/system.reg" ] || { echo "windows: wineboot made no prefix" >&2; exit 1; }
 fi
