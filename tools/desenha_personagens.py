@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the two characters into Arquivos/Imagens/ as 100 x 100, 24-bit BMPs, and the desktop
-icon, player one on a transparent ground, into instalacao/icones/: PNGs of 48, 64, 128 and 256
-pixels and a scalable SVG.
+"""Draws the two characters into Arquivos/Imagens/ as 100 x 100, 24-bit BMPs, and the icon,
+player one on a transparent ground, into instalacao/icones/: PNGs of 16, 32, 48, 64, 128 and 256
+pixels (16 and 32 are for the Windows icon only) and a scalable SVG.
 
 Bright pink (255, 0, 255) is the library's mask colour: wherever it stands, the background
 shows through. Run from anywhere; the output is committed, the build never runs this.
@@ -59,25 +59,27 @@ class Tela:
 
     def grava_icone(self, caminho, lado):
         """A square RGBA PNG of `lado` pixels with the character over a transparent ground, at
-        the share of the icon it has at 128 pixels (100 of 128). Each pixel averages 4 x 4
-        samples of the picture, so small icons stay smooth and large ones stay sharp."""
+        the share of the icon it has at 128 pixels (100 of 128). Each pixel averages at least
+        4 x 4 samples of the picture, and at least one for every picture pixel it covers, so
+        small icons stay smooth and large ones stay sharp."""
         escala = lado * LADO / 128 / LADO  # icon pixels per picture pixel
         margem = (lado - LADO * escala) / 2
+        n = max(4, math.ceil(1 / escala))
         linhas = bytearray()
         for y in range(lado):
             linhas.append(0)  # no PNG filter
             for x in range(lado):
                 soma, cheios = [0, 0, 0], 0
-                for sy in range(4):
-                    for sx in range(4):
-                        ix = math.floor((x + (sx + 0.5) / 4 - margem) / escala)
-                        iy = math.floor((y + (sy + 0.5) / 4 - margem) / escala)
+                for sy in range(n):
+                    for sx in range(n):
+                        ix = math.floor((x + (sx + 0.5) / n - margem) / escala)
+                        iy = math.floor((y + (sy + 0.5) / n - margem) / escala)
                         cor = self.px[iy][ix] if 0 <= ix < LADO and 0 <= iy < LADO else ROSA
                         if cor != ROSA:
                             soma = [a + b for a, b in zip(soma, cor)]
                             cheios += 1
                 if cheios:
-                    linhas += bytes([round(c / cheios) for c in soma] + [round(255 * cheios / 16)])
+                    linhas += bytes([round(c / cheios) for c in soma] + [round(255 * cheios / n / n)])
                 else:
                     linhas += bytes((0, 0, 0, 0))
 
@@ -169,6 +171,6 @@ if __name__ == "__main__":
     criatura().grava(pasta / "Objeto2.bmp")
     icones = raiz / "instalacao" / "icones"
     icones.mkdir(exist_ok=True)
-    for lado in (48, 64, 128, 256):
+    for lado in (16, 32, 48, 64, 128, 256):
         um.grava_icone(icones / ("%d.png" % lado), lado)
     um.grava_svg(icones / "jogo.svg")

@@ -1,77 +1,140 @@
 #!/usr/bin/env bash
-# Builds the game for 64-bit Windows, cross-compiled with MinGW-w64, into
-# build-windows/jogo-windows.zip: jogo.exe (Allegro and the compiler's runtime linked in, so no
-# DLL has to sit beside it), the pictures, the licence and how to play. Allegro itself is built
-# once, from Debian's own source package with the patches in windows/ applied (each says what it
-# mends), and kept in build-windows/allegro/.
+# Builds the game for 64-bit Windows, cross-compiled with MinGW-w64, into build-windows/:
+#   jogo-windows.zip  one folder, Jogo, holding jogo.exe (Allegro and the compiler's runtime linked
+#                     in, so no DLL has to sit beside it; with its icon, version information and
+#                     manifest), the pictures, LICENSE.txt and HOW-TO-PLAY.txt;
+#   jogo-setup.exe    the same files in an installer for the current user (makensis), with a
+#                     Start-menu shortcut and an uninstaller.
+# Allegro itself is built once, from Debian's own source package with the patches in windows/
+# applied (each says what it mends), and kept in build-windows/allegro/. Every date in what is
+# built is the last commit's (or SOURCE_DATE_EPOCH's), so one commit always gives the same bytes.
+# What the tools print goes to logs beside what they build; this prints what it does, where the
+# results are, and the end of the log of any step that fails.
 #
 # tools/windows.sh --test then runs the Windows tests under Wine (not a real Windows), in a
-# private Xvfb: the zip unpacked and played, each player's keys, refusals in a message box, and
-# the keyboard-failure path twenty times over.
+# private Xvfb: the zip unpacked and played, each player's keys, refusals in a message box, the
+# keyboard-failure path twenty times over, the resources of both programs, and the installer in
+# a fresh prefix (install, play from the shortcut, uninstall). Last, it builds everything again
+# from nothing in build-windows/de-novo/ and checks that the two builds are identical.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD
 testar=0
 [ "${1:-}" = --test ] && testar=1
 . tools/dependencias.sh
-PACOTES_WINDOWS=(g++-mingw-w64-x86-64-win32 cmake make patch zip unzip ca-certificates)
+PACOTES_WINDOWS=(g++-mingw-w64-x86-64-win32 cmake make patch zip unzip ca-certificates icoutils
+    nsis)
 garante_pacotes "${PACOTES_WINDOWS[@]}"
 
+diz() { echo "windows: $*"; }
+# Runs a step with its output added to a log; on failure shows the log's end and stops.
+registra() {
+    local log=$1
+    shift
+    "$@" >>"$log" 2>&1 || {
+        echo "windows: failed: $*" >&2
+        tail -n 40 "$log" >&2
+        echo "windows: the whole log: $log" >&2
+        exit 1
+    }
+}
+
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
+    date -r CMakeLists.txt +%s)}
+# The zip keeps local times, and each file's mode: neither may depend on who builds it.
+export TZ=UTC
+umask 022
 saida=$raiz/build-windows
-allegro=$saida/allegro
 versao=$VERSAO_ALLEGRO
-mkdir -p "$allegro"
 
-# Built again whenever a patch or the toolchain changes.
-marca=$(cat windows/allegro-*.patch windows/mingw-w64-x86_64.cmake | sha256sum | cut -d' ' -f1)
-if [ ! -s "$allegro/instalado/lib/liballeg.a" ] || [ "$(cat "$allegro/marca" 2>/dev/null)" != "$marca" ]; then
-    echo "windows: building Allegro $versao for Windows (once)"
-    tarball=$(busca_fonte_allegro "$allegro/fontes")
-    rm -rf "$allegro/fonte" "$allegro/construcao" "$allegro/instalado"
-    mkdir -p "$allegro/fonte"
-    tar -xzf "$tarball" -C "$allegro/fonte" --strip-components=1
-    for correcao in windows/allegro-*.patch; do
-        patch -d "$allegro/fonte" -p1 --quiet <"$correcao"
-    done
-    cmake -S "$allegro/fonte" -B "$allegro/construcao" \
-        -DCMAKE_TOOLCHAIN_FILE="$raiz/windows/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$allegro/instalado" -DSHARED=OFF -DWANT_EXAMPLES=OFF \
-        -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF -DWANT_ALLEGROGL=OFF \
-        -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF --log-level=WARNING >/dev/null
-    cmake --build "$allegro/construcao" -j "$(nproc)" >"$allegro/construcao.log" 2>&1 ||
-        { tail -20 "$allegro/construcao.log" >&2; exit 1; }
-    cmake --install "$allegro/construcao" >/dev/null
-    echo "$marca" >"$allegro/marca"
-fi
+# constroi DIR: Allegro (unless already built there with the same patches and toolchain), the
+# game, the zip and the installer, all under DIR.
+constroi() {
+    local dir=$1 allegro=$1/allegro jogo=$1/jogo
+    mkdir -p "$allegro"
+    local marca
+    marca=$(cat windows/allegro-*.patch windows/mingw-w64-x86_64.cmake | sha256sum | cut -d' ' -f1)
+    if [ ! -s "$allegro/instalado/lib/liballeg.a" ] ||
+        [ "$(cat "$allegro/marca" 2>/dev/null)" != "$marca" ]; then
+        diz "building Allegro $versao for Windows (log: ${allegro#"$raiz"/}/construcao.log)"
+        local tarball=$saida/allegro/fontes/allegro4.4_$versao.orig.tar.gz
+        # The source the first build fetched, and checked, does for any later one.
+        [ -s "$tarball" ] && [ "$dir" != "$saida" ] || tarball=$(busca_fonte_allegro "$allegro/fontes")
+        rm -rf "$allegro/fonte" "$allegro/construcao" "$allegro/instalado"
+        mkdir -p "$allegro/fonte"
+        tar -xzf "$tarball" -C "$allegro/fonte" --strip-components=1
+        for correcao in windows/allegro-*.patch; do
+            patch -d "$allegro/fonte" -p1 --quiet <"$correcao"
+        done
+        local log=$allegro/construcao.log
+        rm -f "$log"
+        registra "$log" cmake -S "$allegro/fonte" -B "$allegro/construcao" \
+            -DCMAKE_TOOLCHAIN_FILE="$raiz/windows/mingw-w64-x86_64.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$allegro/instalado" \
+            -DSHARED=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF \
+            -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF
+        registra "$log" cmake --build "$allegro/construcao" -j "$(nproc)"
+        registra "$log" cmake --install "$allegro/construcao"
+        echo "$marca" >"$allegro/marca"
+    fi
 
-echo "windows: building the game"
-cmake --preset windows --log-level=WARNING >/dev/null
-cmake --build --preset windows --target jogo jogo_sem_teclado -j "$(nproc)"
+    diz "building the game (log: ${jogo#"$raiz"/}/construcao.log)"
+    mkdir -p "$jogo"
+    rm -f "$jogo/construcao.log" "$dir/instalador.log"
+    registra "$jogo/construcao.log" cmake --preset windows -B "$jogo" \
+        -DALLEGRO_WINDOWS="$allegro/instalado"
+    registra "$jogo/construcao.log" cmake --build "$jogo" --target jogo jogo_sem_teclado \
+        -j "$(nproc)"
 
-# The zip, with every date the last commit's, so that one commit always makes the same zip.
-pasta=$saida/jogo-windows
-rm -rf "$pasta" "$saida/jogo-windows.zip"
-mkdir -p "$pasta/Arquivos/Imagens"
-cp "$saida/jogo/jogo.exe" "$pasta/"
-cp Arquivos/Imagens/Objeto1.bmp Arquivos/Imagens/Objeto2.bmp "$pasta/Arquivos/Imagens/"
-sed 's/$/\r/' LICENSE >"$pasta/LICENSE"
-sed 's/$/\r/' windows/COMO-JOGAR.txt >"$pasta/COMO-JOGAR.txt"
-data=$(git log -1 --format=%ct 2>/dev/null || date -r CMakeLists.txt +%s)
-find "$pasta" -exec touch -d "@$data" {} +
-(cd "$pasta" && find . -mindepth 1 | LC_ALL=C sort | zip -qX -@ "$saida/jogo-windows.zip")
-echo "windows: $saida/jogo-windows.zip"
+    # The zip and the installer hold the same files, with the same dates and modes.
+    local pasta=$dir/jogo-windows/Jogo
+    rm -rf "$dir/jogo-windows" "$dir/jogo-windows.zip" "$dir/jogo-setup.exe"
+    mkdir -p "$pasta/Arquivos/Imagens"
+    cp "$jogo/jogo.exe" "$pasta/"
+    cp Arquivos/Imagens/Objeto1.bmp Arquivos/Imagens/Objeto2.bmp "$pasta/Arquivos/Imagens/"
+    sed 's/$/\r/' LICENSE >"$pasta/LICENSE.txt"
+    sed 's/$/\r/' windows/HOW-TO-PLAY.txt >"$pasta/HOW-TO-PLAY.txt"
+    find "$dir/jogo-windows" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+    find "$dir/jogo-windows" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
+    (cd "$dir/jogo-windows" && find Jogo | LC_ALL=C sort | zip -qX -@ "$dir/jogo-windows.zip")
+    registra "$dir/instalador.log" makensis -V2 -WX -DPASTA="$pasta" -DCONSTRUCAO="$jogo" \
+        -DSAIDA="$dir/jogo-setup.exe" windows/instalador.nsi
+}
+
+constroi "$saida"
+diz "the zip:       ${saida#"$raiz"/}/jogo-windows.zip"
+diz "the installer: ${saida#"$raiz"/}/jogo-setup.exe"
 [ "$testar" -eq 1 ] || exit 0
 
-echo "windows: the tests, under Wine"
-garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" wine wine64
-configura_build_de_testes >/dev/null
-cmake --build build --target testes_wine -j "$(nproc)"
-export WINEPREFIX=$saida/wine WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+diz "the tests, under Wine"
+garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" wine wine64 libxml2-utils
+rm -f "$saida/testes.log"
+registra "$saida/testes.log" configura_build_de_testes
+registra "$saida/testes.log" cmake --build build --target testes_wine -j "$(nproc)"
+export WINEPREFIX=$saida/wine WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDEBUG=-all
 if [ ! -s "$WINEPREFIX/system.reg" ]; then
-    # Made once, and with no display: each test brings an X server of its own.
-    env -u DISPLAY timeout 300 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+    # Made once, with no display (each test brings an X server of its own) and a home of its
+    # own, where Wine makes its menu folders.
+    mkdir -p "$saida/casa-wine"
+    env -u DISPLAY HOME="$saida/casa-wine" timeout 300 /usr/lib/wine/wine64 wineboot -i \
+        >/dev/null 2>&1 || true
     timeout 60 /usr/lib/wine/wineserver -w || true
     [ -s "$WINEPREFIX/system.reg" ] || { echo "windows: wineboot made no prefix" >&2; exit 1; }
 fi
 JOGO_WINDOWS_ZIP=$saida/jogo-windows.zip JOGO_SEM_TECLADO=$saida/jogo/jogo_sem_teclado.exe \
-    build/tests/testes_wine
+    JOGO_INSTALADOR=$saida/jogo-setup.exe build/tests/testes_wine
+
+de_novo=$saida/de-novo
+diz "building everything again from nothing, to compare (in ${de_novo#"$raiz"/}/)"
+rm -rf "$de_novo"
+constroi "$de_novo"
+diferentes=()
+for arquivo in jogo/jogo.exe jogo-windows.zip jogo-setup.exe; do
+    cmp -s "$saida/$arquivo" "$de_novo/$arquivo" || diferentes+=("$arquivo")
+done
+if [ ${#diferentes[@]} -gt 0 ]; then
+    echo "windows: the two builds differ in: ${diferentes[*]}" >&2
+    exit 1
+fi
+diz "the two builds are identical: jogo.exe, jogo-windows.zip, jogo-setup.exe"
