@@ -3,6 +3,7 @@
 // Prints the ratios game / bare calls and game / floor for 32- and 16-bit colour. Also what
 // loading a picture costs at its worst: the largest one accepted, and the slowest refusals.
 #include "ArquivoBmp.h"
+#include "VerificacaoBmp.h"
 #include "Bmp.h"
 #include "Constantes.h"
 #include "Jogador2.h"
@@ -123,9 +124,9 @@ struct Arquivos {
         escreve("maior_aceita", monta(maior));
         // A whole 64 MiB of empty rows with no end mark: read and walked to its end.
         escreve("recusa_64_MiB_percorridos",
-                monta(rle(8, std::string(ArquivoBmp::ARQUIVO_MAXIMO - 1078, '\0'), 4096, 2048)));
+                monta(rle(8, std::string(VerificacaoBmp::ARQUIVO_MAXIMO - 1078, '\0'), 4096, 2048)));
         escreve("recusa_alem_de_64_MiB",
-                std::string(ArquivoBmp::ARQUIVO_MAXIMO + 1, '\0').replace(0, 2, "BM"));
+                std::string(VerificacaoBmp::ARQUIVO_MAXIMO + 1, '\0').replace(0, 2, "BM"));
         escreve("recusa_gigante_em_poucos_bytes", monta(rle_gigante()));
         grava_alem_de_2gib(caminho("recusa_alem_de_2_GiB"));
         nomes.push_back("recusa_alem_de_2_GiB");
