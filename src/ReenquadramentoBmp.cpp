@@ -149,8 +149,7 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
     const std::uint32_t compressao = f.bits == 32 ? MASCARAS : f.compressao;
     const std::uint32_t* mascaras = f.compressao == MASCARAS ? f.mascaras : MASCARAS_32;
     const std::size_t paleta = std::size_t{f.entradas} * (f.os2 ? 3 : 4);
-    const std::size_t inicio =
-        14 + (f.os2 ? 12 : 40) + (compressao == MASCARAS ? 12 : 0) + paleta;
+    const std::size_t inicio = 14 + (f.os2 ? 12 : 40) + (compressao == MASCARAS ? 12 : 0) + paleta;
 
     cabecalho.reserve(inicio);
     cabecalho.push_back('B');

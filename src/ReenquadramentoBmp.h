@@ -33,7 +33,7 @@ private:
     std::vector<unsigned char> cabecalho; // file header, info header, masks and palette
     std::vector<unsigned char> proprios;  // the pixels, when they had to change
     const unsigned char* pixels;
-    std::size_t bytes;  // of pixels
+    std::size_t bytes; // of pixels
     std::size_t zeros; // padding added after them
 };
 

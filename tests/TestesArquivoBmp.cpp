@@ -1,7 +1,7 @@
 #include "Ambiente.h"
 #include "ArquivoBmp.h"
-#include "VerificacaoBmp.h"
 #include "Bmp.h"
+#include "VerificacaoBmp.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -166,8 +166,8 @@ const Caso casos[] = {
     {"rle8_com_salto", rle(8, RLE8_SALTO), nullptr},
     // Every row ended, no end-of-picture mark: the reader stops after the last row, and never
     // reads what follows it.
-    {"rle8_sem_marca_de_fim", rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12)),
-     nullptr},
+    {"rle8_sem_marca_de_fim",
+     rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12)), nullptr},
     {"rle8_dados_depois_da_ultima_linha",
      rle(8, FIM_DE_LINHA + FIM_DE_LINHA + FIM_DE_LINHA + std::string("\xff\x07", 2)), nullptr},
     // The palette read byte by byte through a gap the reader crosses itself.
@@ -306,12 +306,13 @@ const Caso casos[] = {
     {"rle_corrida_ate_o_fim_da_linha", rle(8, std::string("\x03\x07\x02\x07", 4) + FIM), nullptr},
     {"rle_corrida_um_alem", rle(8, std::string("\x03\x07\x03\x07", 4) + FIM), FORA},
     {"rle_corrida_de_255", rle(8, std::string("\xff\x07", 2) + FIM), FORA},
+    // Copies are padded to whole words, whatever the padding holds.
     {"rle_copia_ate_o_fim_da_linha",
-     rle(8, std::string("\x00\x05\x01\x02\x03\x04\x05\x00", 8) + FIM), nullptr},
+     rle(8, std::string("\x00\x05\x01\x02\x03\x04\x05\xff", 8) + FIM), nullptr},
     {"rle_copia_um_alem", rle(8, std::string("\x00\x06\x01\x02\x03\x04\x05\x06", 8) + FIM), FORA},
     {"rle4_corrida_ate_o_fim_da_linha", rle(4, std::string("\x05\x12", 2) + FIM), nullptr},
     {"rle4_corrida_um_alem", rle(4, std::string("\x06\x12", 2) + FIM), FORA},
-    {"rle4_copia_ate_o_fim_da_linha", rle(4, std::string("\x00\x05\x12\x34\x50\x00", 6) + FIM),
+    {"rle4_copia_ate_o_fim_da_linha", rle(4, std::string("\x00\x05\x12\x34\x50\xff", 6) + FIM),
      nullptr},
     {"rle4_copia_um_alem", rle(4, std::string("\x00\x06\x12\x34\x56\x00", 6) + FIM), FORA},
     {"rle_salto_ate_a_borda", rle(8, std::string("\x00\x02\x05\x00", 4) + FIM_DE_LINHA + FIM),
@@ -319,8 +320,8 @@ const Caso casos[] = {
     {"rle_salto_um_alem_da_borda", rle(8, std::string("\x00\x02\x06\x00", 4) + FIM), FORA},
     {"rle_salto_ate_o_fim_da_imagem", rle(8, std::string("\x00\x02\x00\x03", 4) + FIM), nullptr},
     {"rle_salto_um_alem_da_imagem", rle(8, std::string("\x00\x02\x00\x04", 4) + FIM), FORA},
-    {"rle_corrida_depois_do_salto_ao_fim",
-     rle(8, std::string("\x00\x02\x00\x03\x01\x07", 6) + FIM), FORA},
+    {"rle_corrida_depois_do_salto_ao_fim", rle(8, std::string("\x00\x02\x00\x03\x01\x07", 6) + FIM),
+     FORA},
     {"rle_sem_fim", rle(8, std::string("\x04\x07", 2)), CURTO},
     {"rle_ultima_linha_sem_fim", rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x05\x07", 2)),
      CURTO},
@@ -419,6 +420,31 @@ INSTANTIATE_TEST_SUITE_P(Tabela, Cabecalho, testing::ValuesIn(casos),
                              return std::string(info.param.nome);
                          });
 
+// The decoded size counts both bitmaps: the one the reader decodes into, 4 bytes a pixel for a
+// 32-bit file, 3 for 24 and 1 for a palette, and the one in the colour depth in force. At 16-bit
+// colour the first is the larger for true-colour files. The files are cut short, which is found
+// only after the size: "cut short" means the size passed.
+TEST(Memoria, ContaOBitmapDoLeitorEODaTela) {
+    inicia_biblioteca();
+    set_color_depth(16);
+    const struct {
+        std::uint32_t bits;
+        std::int64_t largura, altura;
+        const char* motivo;
+    } casos[] = {
+        {32, 4096, 2048, LINHAS},  {32, 4096, 2049, MEMORIA}, {24, 4096, 2730, LINHAS},
+        {24, 4096, 2731, MEMORIA}, {8, 4096, 4096, LINHAS},   {8, 4096, 4097, MEMORIA},
+    };
+    for (const auto& c : casos) {
+        Bmp b = com_bits(c.bits);
+        b.largura = c.largura;
+        b.altura = c.altura;
+        b.corte = 2000;
+        EXPECT_STREQ(verifica(monta(b)), c.motivo) << c.bits << " bits, " << c.altura << " rows";
+    }
+    set_color_depth(32);
+}
+
 // Transparency as tools write it. The 5 x 3 pixels, stored rows first, with their alpha: fully
 // transparent, opaque, half and almost transparent.
 struct Pixel {
@@ -475,7 +501,8 @@ Bmp gemeo_24(unsigned char (*alfa)(int), bool mascara) {
             if (mascara && p.a == 0)
                 b.pixels += std::string("\xff\x00\xff", 3);
             else
-                b.pixels += {static_cast<char>(p.b), static_cast<char>(p.g), static_cast<char>(p.r)};
+                b.pixels +=
+                    {static_cast<char>(p.b), static_cast<char>(p.g), static_cast<char>(p.r)};
         }
         b.pixels += '\0';
     }
