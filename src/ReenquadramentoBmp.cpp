@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint32_t MASCARAS = 3;
+constexpr std::uint32_t RLE4 = 2, MASCARAS = 3;
 constexpr std::uint32_t MASCARAS_32[3] = {0xff0000, 0xff00, 0xff};
 const unsigned char ZEROS[4] = {};
 
@@ -55,6 +55,60 @@ void pinta_transparentes(unsigned char* pixels, const FormaBmp& f) {
                 p[1] = 0x7c;
             }
         }
+}
+
+// The run-length stream, whose commands the check has vouched for, with every run and copy cut
+// at its row's end: the reader would write the rest past the row, into the next one or past the
+// bitmap.
+std::vector<unsigned char> recorta_rle(const unsigned char* p, const FormaBmp& f) {
+    const bool quatro_bits = f.compressao == RLE4;
+    const unsigned char* const fim = p + f.bytes;
+    std::vector<unsigned char> s;
+    s.reserve(f.bytes);
+    std::int64_t x = 0;
+    const auto poe = [&](unsigned a, unsigned b) {
+        s.push_back(static_cast<unsigned char>(a));
+        s.push_back(static_cast<unsigned char>(b));
+    };
+    while (p < fim) {
+        const unsigned conta = p[0], valor = p[1];
+        p += 2;
+        if (conta > 0) {
+            const auto n = static_cast<unsigned>(std::min<std::int64_t>(conta, f.largura - x));
+            if (n > 0)
+                poe(n, valor);
+            x += n;
+        } else if (valor < 3) { // end of row, end of picture, or a jump
+            poe(0, valor);
+            if (valor == 0)
+                x = 0;
+            if (valor == 2) {
+                poe(p[0], p[1]);
+                x += p[0];
+                p += 2;
+            }
+        } else {
+            std::size_t bytes = quatro_bits ? (valor + 1) / 2 : valor;
+            bytes += bytes & 1;
+            const auto n = static_cast<unsigned>(std::min<std::int64_t>(valor, f.largura - x));
+            if (n >= 3) { // a shorter copy, padded again
+                poe(0, n);
+                const std::size_t cabem = quatro_bits ? (n + 1) / 2 : n;
+                s.insert(s.end(), p, p + cabem);
+                if (cabem & 1)
+                    s.push_back(0);
+            } else if (quatro_bits) { // a run alternates two pixels, as a copy's first byte holds
+                if (n > 0)
+                    poe(n, p[0]);
+            } else { // copies are of three pixels at least: single runs instead
+                for (unsigned i = 0; i < n; ++i)
+                    poe(1, p[i]);
+            }
+            x += n;
+            p += bytes;
+        }
+    }
+    return s;
 }
 
 // The reader pulls its bytes through these, from the copy's pieces, one after another.
@@ -176,6 +230,12 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
     }
     cabecalho.insert(cabecalho.end(), dados + f.paleta, dados + f.paleta + paleta);
 
+    if (f.recorta) {
+        proprios = recorta_rle(pixels, f);
+        pixels = proprios.data();
+        bytes = proprios.size();
+        return;
+    }
     const bool alfa = f.alfa && alfa_muda_algo(pixels, f);
     if (!f.de_cima_para_baixo && !alfa)
         return;

@@ -43,21 +43,27 @@ std::uint32_t alfa_lido(std::uint32_t bits, bool cinco_bits_verde, std::uint32_t
     return 0;
 }
 
-// Walks a run-length stream as the reader does, refusing any run, copy or jump that would land
-// outside the picture and a stream that ends before the reader would stop. The reader stops at
-// the end-of-picture mark, or once it has ended its last row: `usados` is how far it reads.
+// Walks a run-length stream as the reader does, refusing any run or copy below the picture, any
+// jump out of it, and a stream that ends before the reader would stop. The reader stops at the
+// end-of-picture mark, or once it has ended its last row: `usados` is how far it reads. Runs and
+// copies that pass their row's end are allowed: the copy the reader gets cuts them there
+// (`recorta`), as ImageMagick writes rows padded to whole words of pixels.
 const char* percorre_rle(const unsigned char* inicio, const unsigned char* fim,
                          std::int64_t largura, std::int64_t altura, bool quatro_bits,
-                         std::size_t& usados) {
+                         std::size_t& usados, bool& recorta) {
     const unsigned char* p = inicio;
     std::int64_t x = 0, y = 0;
+    const auto avanca = [&](std::int64_t pixels) {
+        recorta = recorta || x + pixels > largura;
+        x = std::min(x + pixels, largura);
+    };
     while (fim - p >= 2) {
         const unsigned conta = p[0], valor = p[1];
         p += 2;
         if (conta > 0) {
-            if (y >= altura || x + conta > largura)
+            if (y >= altura)
                 return FORA;
-            x += conta;
+            avanca(conta);
         } else if (valor == 0) {
             x = 0;
             if (++y >= altura) {
@@ -76,9 +82,9 @@ const char* percorre_rle(const unsigned char* inicio, const unsigned char* fim,
             if (x > largura || y > altura)
                 return FORA;
         } else {
-            if (y >= altura || x + valor > largura)
+            if (y >= altura)
                 return FORA;
-            x += valor;
+            avanca(valor);
             std::size_t bytes = quatro_bits ? (valor + 1) / 2 : valor;
             bytes += bytes & 1; // copies are padded to whole 16-bit words
             if (static_cast<std::size_t>(fim - p) < bytes)
@@ -194,7 +200,7 @@ const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tam
     const std::size_t ha = tamanho - f.pixels;
     if (comprimida) {
         const char* razao = percorre_rle(dados + f.pixels, dados + tamanho, f.largura, f.altura,
-                                         f.compressao == RLE4, f.bytes);
+                                         f.compressao == RLE4, f.bytes, f.recorta);
         if (razao)
             return razao;
     } else {

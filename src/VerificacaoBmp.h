@@ -24,6 +24,7 @@ struct FormaBmp {
     std::size_t linha = 0;           // bytes a stored row takes, padding included (uncompressed)
     std::size_t bytes = 0;           // pixel bytes the reader takes that the file holds
     std::size_t faltam = 0;          // padding bytes missing at the very end of the file (0 to 3)
+    bool recorta = false;            // run-length pixels pass their row's end, to be cut there
 };
 
 class VerificacaoBmp {

@@ -139,6 +139,7 @@ const char* const NAO_E_BMP = "it is not a BMP file";
 
 const std::string FIM = std::string("\x00\x01", 2);
 const std::string FIM_DE_LINHA = std::string("\x00\x00", 2);
+const std::string LINHA_DE_UNS = std::string("\x05\x01\x00\x00", 4);
 
 const Caso casos[] = {
     // What the library's reader takes as it is.
@@ -304,17 +305,40 @@ const Caso casos[] = {
      "its pixels start past the end of the file"},
     // Runs, copies and jumps that end exactly at the picture's edge, and one past it.
     {"rle_corrida_ate_o_fim_da_linha", rle(8, std::string("\x03\x07\x02\x07", 4) + FIM), nullptr},
-    {"rle_corrida_um_alem", rle(8, std::string("\x03\x07\x03\x07", 4) + FIM), FORA},
-    {"rle_corrida_de_255", rle(8, std::string("\xff\x07", 2) + FIM), FORA},
     // Copies are padded to whole words, whatever the padding holds.
     {"rle_copia_ate_o_fim_da_linha",
      rle(8, std::string("\x00\x05\x01\x02\x03\x04\x05\xff", 8) + FIM), nullptr},
-    {"rle_copia_um_alem", rle(8, std::string("\x00\x06\x01\x02\x03\x04\x05\x06", 8) + FIM), FORA},
     {"rle4_corrida_ate_o_fim_da_linha", rle(4, std::string("\x05\x12", 2) + FIM), nullptr},
-    {"rle4_corrida_um_alem", rle(4, std::string("\x06\x12", 2) + FIM), FORA},
     {"rle4_copia_ate_o_fim_da_linha", rle(4, std::string("\x00\x05\x12\x34\x50\xff", 6) + FIM),
      nullptr},
-    {"rle4_copia_um_alem", rle(4, std::string("\x00\x06\x12\x34\x56\x00", 6) + FIM), FORA},
+    // Past the row's end the reader would write into the row it decoded before (here row 0,
+    // all 1s) or past the bitmap: the copy it gets stops each at the edge.
+    {"rle_corrida_um_alem", rle(8, LINHA_DE_UNS + std::string("\x03\x07\x03\x08", 4) + FIM),
+     nullptr, rle(8, LINHA_DE_UNS + std::string("\x03\x07\x02\x08", 4) + FIM)},
+    {"rle_corrida_de_255", rle(8, LINHA_DE_UNS + std::string("\xff\x07", 2) + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x05\x07", 2) + FIM)},
+    {"rle_corrida_depois_da_borda",
+     rle(8, LINHA_DE_UNS + std::string("\x05\x07\x02\x08", 4) + FIM_DE_LINHA + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x05\x07", 2) + FIM_DE_LINHA + FIM)},
+    {"rle_copia_um_alem",
+     rle(8, LINHA_DE_UNS + std::string("\x00\x06\x02\x03\x04\x05\x06\x07", 8) + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x00\x05\x02\x03\x04\x05\x06\x00", 8) + FIM)},
+    {"rle_copia_que_sobra_em_dois",
+     rle(8, LINHA_DE_UNS + std::string("\x03\x09\x00\x04\x02\x03\x04\x05", 8) + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x03\x09\x01\x02\x01\x03", 6) + FIM)},
+    {"rle4_corrida_um_alem", rle(4, LINHA_DE_UNS + std::string("\x06\x23", 2) + FIM), nullptr,
+     rle(4, LINHA_DE_UNS + std::string("\x05\x23", 2) + FIM)},
+    {"rle4_copia_um_alem", rle(4, LINHA_DE_UNS + std::string("\x00\x07\x23\x45\x67\x80", 6) + FIM),
+     nullptr, rle(4, LINHA_DE_UNS + std::string("\x00\x05\x23\x45\x60\x00", 6) + FIM)},
+    {"rle4_copia_que_sobra_em_dois",
+     rle(4, LINHA_DE_UNS + std::string("\x03\x99\x00\x04\x23\x45", 6) + FIM), nullptr,
+     rle(4, LINHA_DE_UNS + std::string("\x03\x99\x02\x23", 4) + FIM)},
+    // As ImageMagick writes its rows: padded to whole words of pixels.
+    {"rle8_linhas_em_palavras",
+     rle(8, std::string("\x05\x07\x03\x00\x00\x00\x05\x08\x03\x00\x00\x00\x05\x09\x03\x00\x00\x00",
+                        18) +
+                FIM),
+     nullptr, rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12) + FIM)},
     {"rle_salto_ate_a_borda", rle(8, std::string("\x00\x02\x05\x00", 4) + FIM_DE_LINHA + FIM),
      nullptr},
     {"rle_salto_um_alem_da_borda", rle(8, std::string("\x00\x02\x06\x00", 4) + FIM), FORA},
