@@ -91,6 +91,13 @@ int main(int argc, char** argv) {
         {"rle4_salto", rle(4, std::string("\x00\x02\x02\x01\x03\x45\x00\x01", 8))},
         {"rle8_sem_marca_de_fim",
          rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12))},
+        // Rows padded to whole words of pixels, past their end, as ImageMagick writes them.
+        {"rle8_linhas_em_palavras",
+         rle(8, std::string("\x05\x07\x03\x00\x00\x00\x00\x07\x01\x02\x03\x04\x05\x06\x07\x00"
+                            "\x00\x00\x05\x09\x03\x00\x00\x01",
+                            24))},
+        {"rle4_linhas_em_palavras",
+         rle(4, std::string("\x08\x12\x00\x00\x00\x07\x12\x34\x56\x70\x00\x01", 12))},
         {"sem_preenchimento_final", sem_preenchimento_final},
         {"mascaras_32_com_intervalo", com_intervalo},
         {"v2_mascaras_16", com_cabecalho(52, com_bits(16, 3))},
