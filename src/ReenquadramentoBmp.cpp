@@ -117,16 +117,18 @@ struct Leitura {
         const unsigned char* dados;
         std::size_t tamanho;
     } trechos[3];
-    int atual = 0;
-    std::size_t posicao = 0; // within the current piece
+    int atual = -1;
+    const unsigned char* p = nullptr; // within the current piece
+    const unsigned char* fim = nullptr;
 
-    // Moves past exhausted pieces; false at the end of the last.
+    // Whether there is a byte to read, moving past exhausted pieces.
     bool ha_mais() {
-        while (posicao == trechos[atual].tamanho) {
+        while (p == fim) {
             if (atual == 2)
                 return false;
             ++atual;
-            posicao = 0;
+            p = trechos[atual].dados;
+            fim = p + trechos[atual].tamanho;
         }
         return true;
     }
@@ -141,13 +143,13 @@ int fecha(void*) {
 }
 int le_byte(void* d) {
     Leitura& l = leitura(d);
-    return l.ha_mais() ? l.trechos[l.atual].dados[l.posicao++] : EOF;
+    return l.p != l.fim || l.ha_mais() ? *l.p++ : EOF;
 }
 int devolve_byte(int c, void* d) {
     Leitura& l = leitura(d);
-    if (l.posicao == 0 || l.trechos[l.atual].dados[l.posicao - 1] != c)
+    if (l.atual < 0 || l.p == l.trechos[l.atual].dados || l.p[-1] != c)
         return EOF;
-    --l.posicao;
+    --l.p;
     return c;
 }
 long le_bloco(void* destino, long n, void* d) {
@@ -155,10 +157,9 @@ long le_bloco(void* destino, long n, void* d) {
     auto* para = static_cast<unsigned char*>(destino);
     std::size_t falta = static_cast<std::size_t>(std::max(n, 0L)), lidos = 0;
     while (falta > 0 && l.ha_mais()) {
-        const Leitura::Trecho& t = l.trechos[l.atual];
-        const std::size_t bytes = std::min(falta, t.tamanho - l.posicao);
-        std::memcpy(para + lidos, t.dados + l.posicao, bytes);
-        l.posicao += bytes;
+        const std::size_t bytes = std::min(falta, static_cast<std::size_t>(l.fim - l.p));
+        std::memcpy(para + lidos, l.p, bytes);
+        l.p += bytes;
         lidos += bytes;
         falta -= bytes;
     }
@@ -177,14 +178,15 @@ int avanca(void* d, int deslocamento) {
         return -1;
     std::size_t falta = static_cast<std::size_t>(deslocamento);
     while (falta > 0 && l.ha_mais()) {
-        const std::size_t passo = std::min(falta, l.trechos[l.atual].tamanho - l.posicao);
-        l.posicao += passo;
+        const std::size_t passo = std::min(falta, static_cast<std::size_t>(l.fim - l.p));
+        l.p += passo;
         falta -= passo;
     }
     return falta == 0 ? 0 : -1;
 }
 int no_fim(void* d) {
-    return !leitura(d).ha_mais();
+    Leitura& l = leitura(d);
+    return l.p == l.fim && !l.ha_mais();
 }
 int erro(void*) {
     return 0;

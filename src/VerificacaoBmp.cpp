@@ -53,17 +53,17 @@ const char* percorre_rle(const unsigned char* inicio, const unsigned char* fim,
                          std::size_t& usados, bool& recorta) {
     const unsigned char* p = inicio;
     std::int64_t x = 0, y = 0;
-    const auto avanca = [&](std::int64_t pixels) {
-        recorta = recorta || x + pixels > largura;
-        x = std::min(x + pixels, largura);
-    };
     while (fim - p >= 2) {
         const unsigned conta = p[0], valor = p[1];
         p += 2;
         if (conta > 0) {
             if (y >= altura)
                 return FORA;
-            avanca(conta);
+            x += conta;
+            if (x > largura) {
+                recorta = true;
+                x = largura;
+            }
         } else if (valor == 0) {
             x = 0;
             if (++y >= altura) {
@@ -84,7 +84,11 @@ const char* percorre_rle(const unsigned char* inicio, const unsigned char* fim,
         } else {
             if (y >= altura)
                 return FORA;
-            avanca(valor);
+            x += valor;
+            if (x > largura) {
+                recorta = true;
+                x = largura;
+            }
             std::size_t bytes = quatro_bits ? (valor + 1) / 2 : valor;
             bytes += bytes & 1; // copies are padded to whole 16-bit words
             if (static_cast<std::size_t>(fim - p) < bytes)
