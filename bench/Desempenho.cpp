@@ -113,29 +113,6 @@ void Piso_memoria(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * PASSAGENS);
 }
 
-// A run-length stream for a picture of `largura` x `altura`: each row in runs of `corrida`
-// pixels of changing values, then the end of the row.
-std::string corridas(std::int64_t largura, std::int64_t altura, int corrida) {
-    std::string s;
-    for (std::int64_t y = 0; y < altura; ++y) {
-        for (std::int64_t x = 0; x < largura; x += corrida)
-            s += {static_cast<char>(std::min<std::int64_t>(corrida, largura - x)),
-                  static_cast<char>((x / corrida + y) & 0x77)};
-        s += std::string("\x00\x00", 2);
-    }
-    return s + std::string("\x00\x01", 2);
-}
-
-// The slowest picture to decode that the game takes at 32 bits: 4096 x 2048 in single pixels,
-// padded to 64 MiB with jumps of nothing, every one of which the reader reads.
-std::string mais_lenta() {
-    std::string s = monta(rle(8, corridas(4096, 2048, 1), 4096, 2048));
-    s.resize(s.size() - 2); // the end mark goes after the jumps
-    while (s.size() + 4 + 2 <= VerificacaoBmp::ARQUIVO_MAXIMO)
-        s += std::string("\x00\x02\x00\x00", 4);
-    return s + std::string("\x00\x01", 2);
-}
-
 // A picture of each kind, 2048 x 1024, for the game's load beside load_bitmap's; for the kinds
 // the library cannot read itself, beside load_bitmap on the same picture in a kind it can.
 struct Tipo {
@@ -199,7 +176,7 @@ struct Arquivos {
         maior.largura = 4096;
         maior.altura = 2048;
         escreve("maior_aceita", monta(maior));
-        escreve("mais_lenta_aceita", mais_lenta());
+        escreve("mais_lenta_aceita", rle_mais_lenta());
         // 64 MiB of jumps of nothing with no end: read and walked to its end.
         std::string saltos;
         while (saltos.size() < VerificacaoBmp::ARQUIVO_MAXIMO - 1078 - 4)

@@ -158,6 +158,31 @@ inline Bmp rle_gigante() {
     return rle(8, std::string("\x00\x01", 2), 16384, 16384);
 }
 
+// A run-length stream for a picture of `largura` x `altura`: each row in runs of `corrida`
+// pixels of changing values, then the end of the row.
+inline std::string corridas(std::int64_t largura, std::int64_t altura, int corrida) {
+    std::string s;
+    for (std::int64_t y = 0; y < altura; ++y) {
+        for (std::int64_t x = 0; x < largura; x += corrida)
+            s += {static_cast<char>(std::min<std::int64_t>(corrida, largura - x)),
+                  static_cast<char>((x / corrida + y) & 0x77)};
+        s += std::string("\x00\x00", 2);
+    }
+    return s + std::string("\x00\x01", 2);
+}
+
+// The slowest picture to decode that the game takes at 32 bits: 4096 x 2048 in single pixels,
+// padded to 64 MiB with jumps of nothing, every one of which the reader reads.
+inline std::string rle_mais_lenta() {
+    std::string s = monta(rle(8, corridas(4096, 2048, 1), 4096, 2048));
+    s.resize(s.size() - 2); // the end mark goes after the jumps
+    const std::size_t limite = std::size_t{64} << 20;
+    s.reserve(limite);
+    while (s.size() + 4 + 2 <= limite)
+        s += std::string("\x00\x02\x00\x00", 4);
+    return s + std::string("\x00\x01", 2);
+}
+
 // The start of a 1 x 1 run-length picture whose pixels are said to start 2^31 + 54 bytes in:
 // a file made that long (sparse, to cost nothing) once made the reader take a negative palette
 // length and decode the run right after the header, which writes far past the picture.
