@@ -43,14 +43,17 @@ std::uint32_t alfa_lido(std::uint32_t bits, bool cinco_bits_verde, std::uint32_t
     return 0;
 }
 
-// Walks a run-length stream as the reader does, refusing any run or copy below the picture, any
-// jump out of it, and a stream that ends before the reader would stop. The reader stops at the
-// end-of-picture mark, or once it has ended its last row: `usados` is how far it reads. Runs and
-// copies that pass their row's end are allowed: the copy the reader gets cuts them there
-// (`recorta`), as ImageMagick writes rows padded to whole words of pixels.
+// Walks a run-length stream as the reader does, refusing any run, copy or jump that would land
+// outside the picture, and a stream that ends before the reader would stop. The reader stops at
+// the end-of-picture mark, or once it has ended its last row: `usados` is how far it reads.
+// A row may run on into its padding, the pixels a stored row would hold up to its last whole
+// 32-bit word, as ImageMagick writes them: the copy the reader gets cuts them at the row's end
+// (`recorta`), since the reader would write them into the next row or past the bitmap.
 const char* percorre_rle(const unsigned char* inicio, const unsigned char* fim,
                          std::int64_t largura, std::int64_t altura, bool quatro_bits,
                          std::size_t& usados, bool& recorta) {
+    const std::int64_t por_palavra = quatro_bits ? 8 : 4;
+    const std::int64_t com_preenchimento = (largura + por_palavra - 1) / por_palavra * por_palavra;
     const unsigned char* p = inicio;
     std::int64_t x = 0, y = 0;
     while (fim - p >= 2) {
@@ -60,10 +63,9 @@ const char* percorre_rle(const unsigned char* inicio, const unsigned char* fim,
             if (y >= altura)
                 return FORA;
             x += conta;
-            if (x > largura) {
-                recorta = true;
-                x = largura;
-            }
+            if (x > com_preenchimento)
+                return FORA;
+            recorta = recorta || x > largura;
         } else if (valor == 0) {
             x = 0;
             if (++y >= altura) {
@@ -85,10 +87,9 @@ const char* percorre_rle(const unsigned char* inicio, const unsigned char* fim,
             if (y >= altura)
                 return FORA;
             x += valor;
-            if (x > largura) {
-                recorta = true;
-                x = largura;
-            }
+            if (x > com_preenchimento)
+                return FORA;
+            recorta = recorta || x > largura;
             std::size_t bytes = quatro_bits ? (valor + 1) / 2 : valor;
             bytes += bytes & 1; // copies are padded to whole 16-bit words
             if (static_cast<std::size_t>(fim - p) < bytes)

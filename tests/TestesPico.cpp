@@ -50,17 +50,21 @@ std::string cheio(const Bmp& b) {
     return s;
 }
 
-// Rows of single pixels, each followed by runs past its end that the reader's copy drops, to
-// the largest file.
+// Rows of single pixels, each run on into its padding as ImageMagick writes them, which the
+// reader's copy cuts: the copy is a whole new stream, as long as the largest file when the last
+// row starts with jumps of nothing.
 std::string rle_cortada() {
-    std::string linhas = corridas(4096, 2047, 1);
-    linhas.resize(linhas.size() - 2);
-    for (int x = 0; x < 4096; ++x)
-        linhas += {'\x01', static_cast<char>(x)};
-    std::string s = monta(rle(8, linhas, 4096, 2048));
-    while (s.size() + 2 + 4 <= static_cast<std::size_t>(ARQUIVO_MAXIMO))
-        s += std::string("\xff\x05", 2);
-    return s + std::string("\x00\x00\x00\x01", 4);
+    constexpr int largura = 4093; // 4096 with the padding
+    std::string linha;
+    for (int x = 0; x < largura; ++x)
+        linha += {'\x01', static_cast<char>(x)};
+    linha += std::string("\x03\x05\x00\x00", 4);
+    std::string linhas;
+    for (int y = 0; y < 2047; ++y)
+        linhas += linha;
+    while (linhas.size() + linha.size() + 1078 + 4 <= static_cast<std::size_t>(ARQUIVO_MAXIMO))
+        linhas += std::string("\x00\x02\x00\x00", 4);
+    return monta(rle(8, linhas + linha, largura, 2048));
 }
 
 const Maior maiores[] = {
