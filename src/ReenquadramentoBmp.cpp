@@ -200,8 +200,8 @@ const PACKFILE_VTABLE DA_MEMORIA = {fecha,         le_byte, devolve_byte, le_blo
 ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBmp& f)
     : pixels(dados + f.pixels), bytes(f.bytes), zeros(f.faltam) {
     // 32-bit pixels go to the reader as bit masks of the same layout, whatever the file says:
-    // that way reads the same colours and ignores the fourth byte, which the plain way would
-    // shift, as a negative char when it is 0x80 or more, into undefined behaviour.
+    // it then reads the same colours and ignores the fourth byte, which its plain way shifts
+    // into undefined behaviour whenever that byte is 0x80 or more (a negative char).
     const std::uint32_t compressao = f.bits == 32 ? MASCARAS : f.compressao;
     const std::uint32_t* mascaras = f.compressao == MASCARAS ? f.mascaras : MASCARAS_32;
     const std::size_t paleta = std::size_t{f.entradas} * (f.os2 ? 3 : 4);
