@@ -1,16 +1,21 @@
 // What one pass of the frame loop costs, beside what it cannot avoid: the same four library
 // calls written out bare, and the floor of touching a frame's memory once (a copy and a clear).
 // Prints the ratios game / bare calls and game / floor for 32- and 16-bit colour. Also what
-// loading a picture costs at its worst: the largest one accepted, and the slowest refusals.
+// loading a picture costs: each kind beside the library's own load_bitmap, the largest and the
+// slowest accepted, the slowest refusals, and a whole set-up that refuses after the slowest.
 #include "ArquivoBmp.h"
 #include "Bmp.h"
 #include "Constantes.h"
 #include "Jogador2.h"
 #include "JogadorContado.h"
 #include "Jogo.h"
+#include "Principal.h"
+#include "VerificacaoBmp.h"
 
 #include <allegro.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -108,8 +113,54 @@ void Piso_memoria(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * PASSAGENS);
 }
 
-// Pictures to load, written once into a scratch directory: the largest the game accepts at
-// 32 bits, and the refusals that cost the most to reach.
+// A picture of each kind, 2048 x 1024, for the game's load beside load_bitmap's; for the kinds
+// the library cannot read itself, beside load_bitmap on the same picture in a kind it can.
+struct Tipo {
+    const char* nome;
+    Bmp bmp;
+    const char* gemeo; // the kind whose file load_bitmap reads; null: this one
+};
+
+std::vector<Tipo> todos_os_tipos() {
+    const auto de = [](std::uint32_t bits, std::uint32_t compressao = 0,
+                       std::uint32_t cabecalho = 40) {
+        Bmp b;
+        b.largura = 2048;
+        b.altura = 1024;
+        b.bits = bits;
+        b.compressao = compressao;
+        b.cabecalho = cabecalho;
+        if (compressao == 1 || compressao == 2)
+            b.pixels = corridas(b.largura, b.altura, 7);
+        return b;
+    };
+    Bmp de_cima = de(24);
+    de_cima.altura = -de_cima.altura;
+    Bmp alfa = de(32, 3, 124); // the default pixels leave about one in four fully transparent
+    alfa.alfa = 0xff000000u;
+    return {
+        {"24_bits", de(24), nullptr},
+        {"32_bits", de(32), nullptr},
+        {"16_bits", de(16), nullptr},
+        {"8_bits", de(8), nullptr},
+        {"4_bits", de(4), nullptr},
+        {"1_bit", de(1), nullptr},
+        {"mascaras_16", de(16, 3), nullptr},
+        {"mascaras_32", de(32, 3), nullptr},
+        {"rle8", de(8, 1), nullptr},
+        {"rle4", de(4, 2), nullptr},
+        {"os2_24", de(24, 0, 12), nullptr},
+        {"os2_8", de(8, 0, 12), nullptr},
+        {"v5_24_bits", de(24, 0, 124), "24_bits"},
+        {"v5_rle8", de(8, 1, 124), "rle8"},
+        {"v5_alfa_32", alfa, "mascaras_32"},
+        {"de_cima_24_bits", de_cima, "24_bits"},
+    };
+}
+
+// Pictures to load, written once into a scratch directory: one of each kind; the largest the
+// game accepts at 32 bits, the slowest to decode, and the refusals that cost the most to reach;
+// and the set-up's two pictures in folders of their own.
 struct Arquivos {
     Arquivos() {
         std::string modelo =
@@ -117,18 +168,36 @@ struct Arquivos {
         if (!mkdtemp(modelo.data()))
             std::exit(1);
         pasta = modelo;
+        for (const Tipo& t : todos_os_tipos()) {
+            std::ofstream(caminho(t.nome), std::ios::binary) << monta(t.bmp);
+            tipos.push_back({t.nome, t.gemeo ? t.gemeo : t.nome});
+        }
         Bmp maior; // 32 MiB once decoded at 32 bits
         maior.largura = 4096;
         maior.altura = 2048;
         escreve("maior_aceita", monta(maior));
-        // A whole 64 MiB of empty rows with no end mark: read and walked to its end.
-        escreve("recusa_64_MiB_percorridos",
-                monta(rle(8, std::string(ArquivoBmp::ARQUIVO_MAXIMO - 1078, '\0'), 4096, 2048)));
+        escreve("mais_lenta_aceita", rle_mais_lenta());
+        // 64 MiB of jumps of nothing with no end: read and walked to its end.
+        std::string saltos;
+        while (saltos.size() < VerificacaoBmp::ARQUIVO_MAXIMO - 1078 - 4)
+            saltos += std::string("\x00\x02\x00\x00", 4);
+        escreve("recusa_64_MiB_percorridos", monta(rle(8, saltos, 4096, 2048)));
         escreve("recusa_alem_de_64_MiB",
-                std::string(ArquivoBmp::ARQUIVO_MAXIMO + 1, '\0').replace(0, 2, "BM"));
+                std::string(VerificacaoBmp::ARQUIVO_MAXIMO + 1, '\0').replace(0, 2, "BM"));
         escreve("recusa_gigante_em_poucos_bytes", monta(rle_gigante()));
         grava_alem_de_2gib(caminho("recusa_alem_de_2_GiB"));
         nomes.push_back("recusa_alem_de_2_GiB");
+
+        // Set-up: player one's picture the slowest, player two's refused or the slowest too.
+        for (const char* partida : {"recusa_depois_da_mais_lenta", "duas_mais_lentas"}) {
+            const std::string imagens = pasta + "/" + partida + "/Arquivos/Imagens";
+            std::filesystem::create_directories(imagens);
+            std::filesystem::copy_file(caminho("mais_lenta_aceita"), imagens + "/Objeto1.bmp");
+            if (partida[0] == 'r')
+                std::ofstream(imagens + "/Objeto2.bmp") << "just some text\n";
+            else
+                std::filesystem::copy_file(caminho("mais_lenta_aceita"), imagens + "/Objeto2.bmp");
+        }
     }
     ~Arquivos() {
         std::error_code erro;
@@ -140,7 +209,8 @@ struct Arquivos {
         nomes.push_back(nome);
     }
     std::string pasta;
-    std::vector<std::string> nomes;
+    std::vector<std::string> nomes;                         // loaded by the game alone
+    std::vector<std::pair<std::string, std::string>> tipos; // kind, and the one for load_bitmap
 };
 
 void Carrega(benchmark::State& state, const std::string& caminho, bool aceita) {
@@ -154,6 +224,50 @@ void Carrega(benchmark::State& state, const std::string& caminho, bool aceita) {
         if (b)
             destroy_bitmap(b);
     }
+}
+
+void Biblioteca(benchmark::State& state, const std::string& caminho) {
+    set_color_depth(32);
+    PALETTE paleta;
+    for (auto _ : state) {
+        std::memset(paleta, 0, sizeof paleta); // as the game passes it
+        BITMAP* b = load_bitmap(caminho.c_str(), paleta);
+        if (!b) {
+            state.SkipWithError("load_bitmap could not read it");
+            break;
+        }
+        destroy_bitmap(b);
+    }
+}
+
+// A whole set-up in `pasta`, as the game runs it: until the match would start (Escape is held),
+// or until it has refused a picture. Its message goes nowhere.
+void Preparo(benchmark::State& state, const std::string& pasta, bool aceita) {
+    set_color_depth(32);
+    BITMAP* tela = create_bitmap(LARGURA_TELA, ALTURA_TELA);
+    screen = tela;
+    const std::filesystem::path antes = std::filesystem::current_path();
+    std::filesystem::current_path(pasta);
+    std::fflush(stdout);
+    const int saida = dup(1);
+    const int nada = open("/dev/null", O_WRONLY);
+    dup2(nada, 1);
+    for (auto _ : state) {
+        key[KEY_ESC] = 1;
+        Principal principal;
+        if ((principal.getsaida() == 0) != aceita) {
+            state.SkipWithError("the set-up did not end as expected");
+            break;
+        }
+    }
+    std::fflush(stdout);
+    dup2(saida, 1);
+    close(saida);
+    close(nada);
+    key[KEY_ESC] = 0;
+    std::filesystem::current_path(antes);
+    screen = nullptr;
+    destroy_bitmap(tela);
 }
 
 // The fastest of many interleaved repetitions: other work on the machine only ever adds time.
@@ -194,11 +308,32 @@ int main(int argc, char** argv) {
     std::string intercala = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, intercala.data());
     const Arquivos arquivos;
+    for (const auto& [tipo, gemeo] : arquivos.tipos) {
+        benchmark::RegisterBenchmark(("Carrega/" + tipo).c_str(), Carrega, arquivos.caminho(tipo),
+                                     true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->Repetitions(9)
+            ->ComputeStatistics("min", menor)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("load_bitmap/" + tipo).c_str(), Biblioteca,
+                                     arquivos.caminho(gemeo))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->Repetitions(9)
+            ->ComputeStatistics("min", menor)
+            ->ReportAggregatesOnly(true);
+    }
     for (const std::string& nome : arquivos.nomes)
         benchmark::RegisterBenchmark(("Carrega/" + nome).c_str(), Carrega, arquivos.caminho(nome),
-                                     nome.rfind("maior", 0) == 0)
+                                     nome.rfind("recusa", 0) != 0)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
+    for (const char* partida : {"recusa_depois_da_mais_lenta", "duas_mais_lentas"})
+        benchmark::RegisterBenchmark((std::string("Preparo/") + partida).c_str(), Preparo,
+                                     arquivos.pasta + "/" + partida, partida[0] != 'r')
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     Relator relator;
@@ -211,6 +346,16 @@ int main(int argc, char** argv) {
         if (jogo > 0 && nuas > 0 && piso > 0)
             std::printf("%s bits: %.1f us a pass; game / bare calls %.3f; game / floor %.2f\n",
                         profundidade, jogo / PASSAGENS / 1000.0, jogo / nuas, jogo / piso);
+    }
+    std::printf("\nLoading 2048 x 1024 at 32 bits, the game / load_bitmap (on the same picture in "
+                "the kind named):\n");
+    for (const auto& [tipo, gemeo] : arquivos.tipos) {
+        const double jogo = relator.menores["Carrega/" + tipo + "/"];
+        const double dela = relator.menores["load_bitmap/" + tipo + "/"];
+        if (jogo > 0 && dela > 0)
+            std::printf("  %-16s %7.2f ms / %7.2f ms = %.2f%s%s\n", tipo.c_str(), jogo, dela,
+                        jogo / dela, tipo == gemeo ? "" : "  beside ",
+                        tipo == gemeo ? "" : gemeo.c_str());
     }
     return 0;
 }

@@ -21,6 +21,34 @@ Bmp os2(std::uint32_t bits) {
     return b;
 }
 
+Bmp com_cabecalho(std::uint32_t cabecalho, Bmp b) {
+    b.cabecalho = cabecalho;
+    return b;
+}
+
+Bmp de_cima(Bmp b) {
+    b.altura = -b.altura;
+    return b;
+}
+
+// Fully transparent, opaque and half transparent pixels under an alpha mask.
+Bmp com_alfa(std::uint32_t bits) {
+    Bmp b = com_cabecalho(124, com_bits(bits, 3));
+    if (bits == 16) {
+        b.mascaras[0] = 0x7c00;
+        b.mascaras[1] = 0x03e0;
+        b.mascaras[2] = 0x001f;
+        b.alfa = 0x8000;
+        for (int y = 0; y < 3; ++y)
+            b.pixels += std::string("\x1f\x00\x00\xfc\xe0\x83\x1f\x80\x00\x00\x00\x00", 12);
+    } else {
+        b.alfa = 0xff000000u;
+        for (int i = 0; i < 15; ++i)
+            b.pixels += std::string("\x10\x20\x30", 3) + (i % 3 ? '\xff' : i % 2 ? '\x80' : '\0');
+    }
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +60,13 @@ int main(int argc, char** argv) {
     paleta_curta.cores = 2;
     Bmp com_sobra = com_bits(24);
     com_sobra.pixels.assign(5 * 3 * 4 + 40, '\x07');
+    Bmp sem_preenchimento_final = com_bits(24);
+    sem_preenchimento_final.corte =
+        static_cast<std::int64_t>(monta(sem_preenchimento_final).size()) - 1;
+    Bmp com_intervalo = com_bits(32, 3);
+    com_intervalo.inicio = 54 + 12 + 8;
+    Bmp com_perfil = com_cabecalho(124, com_bits(24));
+    com_perfil.perfil = std::string(64, '\x42');
     const struct {
         const char* nome;
         Bmp bmp;
@@ -54,6 +89,36 @@ int main(int argc, char** argv) {
         {"rle8_salto", rle(8, RLE8_SALTO)},
         {"rle4", rle(4, RLE4_BOM)},
         {"rle4_salto", rle(4, std::string("\x00\x02\x02\x01\x03\x45\x00\x01", 8))},
+        {"rle8_sem_marca_de_fim",
+         rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12))},
+        // Rows padded to whole words of pixels, past their end, as ImageMagick writes them.
+        {"rle8_linhas_em_palavras",
+         rle(8, std::string("\x05\x07\x03\x00\x00\x00\x00\x07\x01\x02\x03\x04\x05\x06\x07\x00"
+                            "\x00\x00\x05\x09\x03\x00\x00\x01",
+                            24))},
+        {"rle4_linhas_em_palavras",
+         rle(4, std::string("\x08\x12\x00\x00\x00\x07\x12\x34\x56\x70\x00\x01", 12))},
+        {"sem_preenchimento_final", sem_preenchimento_final},
+        {"mascaras_32_com_intervalo", com_intervalo},
+        {"v2_mascaras_16", com_cabecalho(52, com_bits(16, 3))},
+        {"v3_mascaras_32", com_cabecalho(56, com_bits(32, 3))},
+        {"v4_24", com_cabecalho(108, com_bits(24))},
+        {"v5_24_com_perfil", com_perfil},
+        {"v5_32", com_cabecalho(124, com_bits(32))},
+        {"v5_8", com_cabecalho(124, com_bits(8))},
+        {"v5_4", com_cabecalho(124, com_bits(4))},
+        {"v5_1", com_cabecalho(124, com_bits(1))},
+        {"v5_rle8", com_cabecalho(124, rle(8, RLE8_BOM))},
+        {"v5_rle4", com_cabecalho(124, rle(4, RLE4_BOM))},
+        {"v5_mascaras_16", com_cabecalho(124, com_bits(16, 3))},
+        {"v5_mascaras_32", com_cabecalho(124, com_bits(32, 3))},
+        {"v5_alfa_32", com_alfa(32)},
+        {"v5_alfa_16", com_alfa(16)},
+        {"de_cima_24", de_cima(com_bits(24))},
+        {"de_cima_8", de_cima(com_bits(8))},
+        {"de_cima_1", de_cima(com_bits(1))},
+        {"de_cima_mascaras_32", de_cima(com_bits(32, 3))},
+        {"v5_de_cima_alfa_32", de_cima(com_alfa(32))},
     };
     for (const auto& t : tipos) {
         const std::string caminho = std::string(argv[1]) + "/" + t.nome + ".bmp";

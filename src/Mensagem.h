@@ -1,5 +1,6 @@
-// What the game tells a player when it cannot start: the library's message box (a dialog, or
-// standard output when there is none), with the text broken into lines a dialog shows whole.
+// What the game tells a player when it cannot start: the library's message box. Under X11 that is
+// xmessage (or standard output when there is none), which never wraps, so the text is broken
+// into lines it shows whole; a Windows message box wraps the text itself.
 #ifndef MENSAGEM_H
 #define MENSAGEM_H
 
@@ -14,7 +15,7 @@ public:
     // that gets a line of its own. Line ends already in the text are kept.
     static std::string Quebra(const std::string& texto, std::size_t largura = LARGURA);
 
-    // Shows `texto`, broken into lines, never read as a format.
+    // Shows `texto`, never read as a format; broken into lines under X11.
     static void Mostra(const std::string& texto);
 };
 

@@ -1,10 +1,10 @@
 #include "Personagem.h"
 
-#include "ArquivoBmp.h"
 #include "Constantes.h"
+#include "ImagensDoPreparo.h"
 
 Personagem::Personagem()
-    : img(ArquivoBmp::Carrega(IMAGEM_JOGADOR)), x(350), y(250), h(TAMANHO_PERSONAGEM),
+    : img(ImagensDoPreparo::Carrega(IMAGEM_JOGADOR)), x(350), y(250), h(TAMANHO_PERSONAGEM),
       l(TAMANHO_PERSONAGEM), vx(1), vy(1) {}
 
 // Owning the image here, rather than in each player, keeps a bare character from leaking it.

@@ -1,6 +1,5 @@
 #include "Principal.h"
 
-#include "ArquivoBmp.h"
 #include "Constantes.h"
 #include "Mensagem.h"
 
@@ -29,27 +28,34 @@ void Principal::Executar() {
 }
 
 void Principal::Inicializar() {
-    if (!jogo.getbuffer()) {
+    if (!jogo.getbuffer())
         Falha("Could not create the back buffer: out of memory.");
-        return;
-    }
-    if (!Configura(jogador, IMAGEM_JOGADOR, X_JOGADOR) ||
-        !Configura(jogador2, IMAGEM_JOGADOR2, X_JOGADOR2))
-        return;
-    jogo.setjogadores(&jogador, &jogador2);
+    else if (Configura(jogador, IMAGEM_JOGADOR, X_JOGADOR) &&
+             Configura(jogador2, IMAGEM_JOGADOR2, X_JOGADOR2))
+        jogo.setjogadores(&jogador, &jogador2);
+    imagens.Encerra();
 }
 
 bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
     const char* motivo = nullptr;
-    personagem.setimg(ArquivoBmp::Carrega(imagem, &motivo));
+    bool lido = false;
+    personagem.setimg(ImagensDoPreparo::Carrega(imagem, &motivo, &lido));
     if (!personagem.getimg()) {
         // The path is relative, so where it was looked for is half of what went wrong.
         std::error_code erro;
         const std::string pasta = std::filesystem::current_path(erro).string();
+        // A file that was there but could not be taken gets a way to make one that can.
+        const std::string nome = std::filesystem::path(imagem).filename().string();
+        const std::string conselho =
+            lido ? " The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, 24 or 32 bits a "
+                   "pixel, plain or run-length encoded; ImageMagick, for one, makes one from any "
+                   "picture with:\nconvert picture.png BMP3:" +
+                       nome
+                 : "";
         char texto[4096]; // what the library's own message buffer holds
         std::snprintf(texto, sizeof texto,
-                      "Could not load the image \"%s\" from the folder \"%s\": %s.", imagem,
-                      erro ? "(unknown)" : pasta.c_str(), motivo);
+                      "Could not load the image \"%s\" from the folder \"%s\": %s.%s", imagem,
+                      erro ? "(unknown)" : pasta.c_str(), motivo, conselho.c_str());
         Falha(texto);
         return false;
     }

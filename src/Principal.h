@@ -2,6 +2,7 @@
 #ifndef PRINCIPAL_H
 #define PRINCIPAL_H
 
+#include "ImagensDoPreparo.h"
 #include "Jogador.h"
 #include "Jogador2.h"
 #include "Jogo.h"
@@ -23,6 +24,9 @@ private:
     bool Configura(Personagem& personagem, const char* imagem, int x);
     void Falha(const char* texto);
 
+    // First, so that it is open while the players load their default pictures, and closed by
+    // the end of Inicializar: nothing it kept outlives the set-up.
+    ImagensDoPreparo imagens;
     Jogo jogo;
     Jogador jogador;
     Jogador2 jogador2;

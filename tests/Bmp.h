@@ -9,21 +9,40 @@
 #include <fstream>
 #include <string>
 
-// The fields of a BMP file, plain by default; a test changes the few it needs.
+// The fields of a BMP file, plain by default; a test changes the few it needs. Headers of 52
+// bytes and more carry the colour masks (and from 56 on the alpha mask) inside them; a 40-byte
+// one with bit masks is followed by them.
 struct Bmp {
     std::uint32_t cabecalho = 40;
-    std::int64_t largura = 5, altura = 3;
+    std::int64_t largura = 5, altura = 3; // a negative height: rows stored from the top
     std::uint32_t planos = 1, bits = 24, compressao = 0, cores = 0;
+    std::uint32_t mascaras[3] = {}; // red, green, blue; zeros: 5-6-5 at 16 bits, 8-8-8 at 32
+    std::uint32_t alfa = 0;
     std::int64_t inicio = -1; // where the pixels start; -1: right after header and palette
     std::int64_t paleta = -1; // palette entries written; -1: as many as the header implies
     std::int64_t corte = -1;  // cut the file to this many bytes
-    std::string pixels;       // the pixel data; empty: rows of ones (nothing when compressed)
+    // The pixel data. Empty: rows of varied bytes, the same picture whichever way its rows are
+    // stored (nothing when compressed).
+    std::string pixels;
+    std::string perfil; // a colour profile after the pixels, in a 124-byte header
     std::string assinatura = "BM";
 };
 
 inline void poe(std::string& s, std::uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         s += static_cast<char>(v >> (8 * i) & 0xff);
+}
+
+inline std::uint32_t mascara(const Bmp& b, int i) {
+    if (b.mascaras[0] || b.mascaras[1] || b.mascaras[2])
+        return b.mascaras[i];
+    const std::uint32_t m16[] = {0xf800, 0x07e0, 0x001f}, m32[] = {0xff0000, 0xff00, 0xff};
+    return b.bits == 16 ? m16[i] : m32[i];
+}
+
+// Byte `o` of stored row `y`, counted from the bottom row, of the default pixels.
+inline char padrao(std::int64_t y, std::int64_t o) {
+    return static_cast<char>((y * 31 + o * 7 + 1) & 0xff);
 }
 
 inline std::string monta(const Bmp& b) {
@@ -46,16 +65,23 @@ inline std::string monta(const Bmp& b) {
         poe(info, 2835, 4);
         poe(info, b.cores, 4);
         poe(info, 0, 4);
+        if (b.cabecalho >= 52)
+            for (int i = 0; i < 3; ++i)
+                poe(info, mascara(b, i), 4);
+        if (b.cabecalho >= 56)
+            poe(info, b.alfa, 4);
+        if (b.cabecalho >= 108)
+            poe(info, b.perfil.empty() ? 0x73524742 : 0x4d424544, 4); // "sRGB" or "MBED"
         info.resize(std::max<std::size_t>(info.size(), b.cabecalho), '\0');
+        if (b.cabecalho >= 124) {
+            std::string intencao;
+            poe(intencao, 4, 4); // rendering intent: pictures
+            info.replace(108, 4, intencao);
+        }
     }
-    if (b.compressao == 3)
-        for (std::uint32_t m : {0xf800u, 0x07e0u, 0x001fu})
-            poe(info,
-                b.bits == 16   ? m
-                : m == 0xf800u ? 0xff0000u
-                : m == 0x07e0u ? 0xff00u
-                               : 0xffu,
-                4);
+    if (b.cabecalho == 40 && b.compressao == 3)
+        for (int i = 0; i < 3; ++i)
+            poe(info, mascara(b, i), 4);
     const std::int64_t entradas = b.paleta >= 0 ? b.paleta
                                   : b.cores     ? b.cores
                                   : b.bits <= 8 ? 1 << b.bits
@@ -64,21 +90,34 @@ inline std::string monta(const Bmp& b) {
         poe(info, static_cast<std::uint32_t>(i * 0x010101) & 0xffffff, os2 ? 3 : 4);
     const std::int64_t inicio =
         b.inicio >= 0 ? b.inicio : 14 + static_cast<std::int64_t>(info.size());
-    info.resize(std::max<std::int64_t>(inicio - 14, info.size()), '\0');
+    // A gap before the pixels holds bytes unlike them, so that reading it as pixels shows.
+    info.resize(std::max<std::int64_t>(inicio - 14, info.size()), '\xa5');
 
     std::string pixels = b.pixels;
     if (pixels.empty() && b.compressao != 1 && b.compressao != 2) {
         const std::int64_t linha = (std::max<std::int64_t>(b.largura, 0) * b.bits + 31) / 32 * 4;
-        std::int64_t bytes = linha * std::abs(b.altura);
+        const std::int64_t linhas = std::abs(b.altura);
+        std::int64_t bytes = linha * linhas;
         if (b.corte >= 0)
             bytes = std::min(bytes, b.corte);
-        pixels.assign(static_cast<std::size_t>(bytes), '\x01');
+        pixels.resize(static_cast<std::size_t>(bytes));
+        for (std::int64_t i = 0; i < bytes; ++i) {
+            const std::int64_t guardada = i / linha;
+            pixels[static_cast<std::size_t>(i)] =
+                padrao(b.altura < 0 ? linhas - 1 - guardada : guardada, i % linha);
+        }
     }
     std::string s = b.assinatura;
-    poe(s, 14 + info.size() + pixels.size(), 4);
+    poe(s, 14 + info.size() + pixels.size() + b.perfil.size(), 4);
     poe(s, 0, 4);
     poe(s, static_cast<std::uint32_t>(inicio), 4);
-    s += info + pixels;
+    if (!b.perfil.empty()) { // where the profile lies, from the info header's start, and its size
+        std::string onde;
+        poe(onde, info.size() + pixels.size(), 4);
+        poe(onde, b.perfil.size(), 4);
+        info.replace(112, 8, onde);
+    }
+    s += info + pixels + b.perfil;
     if (b.corte >= 0)
         s.resize(static_cast<std::size_t>(b.corte));
     return s;
@@ -117,6 +156,31 @@ inline Bmp rle_em_branco(std::int64_t largura, std::int64_t altura) {
 // would take 256 MiB at 8 bits and a gigabyte at 32.
 inline Bmp rle_gigante() {
     return rle(8, std::string("\x00\x01", 2), 16384, 16384);
+}
+
+// A run-length stream for a picture of `largura` x `altura`: each row in runs of `corrida`
+// pixels of changing values, then the end of the row.
+inline std::string corridas(std::int64_t largura, std::int64_t altura, int corrida) {
+    std::string s;
+    for (std::int64_t y = 0; y < altura; ++y) {
+        for (std::int64_t x = 0; x < largura; x += corrida)
+            s += {static_cast<char>(std::min<std::int64_t>(corrida, largura - x)),
+                  static_cast<char>((x / corrida + y) & 0x77)};
+        s += std::string("\x00\x00", 2);
+    }
+    return s + std::string("\x00\x01", 2);
+}
+
+// The slowest picture to decode that the game takes at 32 bits: 4096 x 2048 in single pixels,
+// padded to 64 MiB with jumps of nothing, every one of which the reader reads.
+inline std::string rle_mais_lenta() {
+    std::string s = monta(rle(8, corridas(4096, 2048, 1), 4096, 2048));
+    s.resize(s.size() - 2); // the end mark goes after the jumps
+    const std::size_t limite = std::size_t{64} << 20;
+    s.reserve(limite);
+    while (s.size() + 4 + 2 <= limite)
+        s += std::string("\x00\x02\x00\x00", 4);
+    return s + std::string("\x00\x01", 2);
 }
 
 // The start of a 1 x 1 run-length picture whose pixels are said to start 2^31 + 54 bytes in:

@@ -1,6 +1,7 @@
 #include "Ambiente.h"
 #include "ArquivoBmp.h"
 #include "Bmp.h"
+#include "VerificacaoBmp.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -52,10 +54,14 @@ BITMAP* pela_biblioteca(const char* nome) {
     return load_bitmap(nome, paleta);
 }
 
+// One row of the header table: a file, and why it is refused (null: it is accepted). An accepted
+// file must decode to what the library's own load_bitmap makes of `gemeo`, the same picture in
+// a form that reader takes as it is; when there is none, of the file itself.
 struct Caso {
     const char* nome;
     Bmp bmp;
-    bool aceito;
+    const char* motivo;
+    std::optional<Bmp> gemeo = std::nullopt;
 };
 
 void PrintTo(const Caso& c, std::ostream* os) {
@@ -68,113 +74,339 @@ Bmp com(void (*muda)(Bmp&)) {
     return b;
 }
 
+// The same picture with another info header: 52 and 56 bytes carry the masks, 108 and 124 the
+// colour-space data too.
+Bmp com_cabecalho(std::uint32_t cabecalho, Bmp b) {
+    b.cabecalho = cabecalho;
+    return b;
+}
+
+Bmp com_bits(std::uint32_t bits, std::uint32_t compressao = 0) {
+    Bmp b;
+    b.bits = bits;
+    b.compressao = compressao;
+    return b;
+}
+
+Bmp mascaras_555() {
+    Bmp b = com_bits(16, 3);
+    b.mascaras[0] = 0x7c00;
+    b.mascaras[1] = 0x03e0;
+    b.mascaras[2] = 0x001f;
+    return b;
+}
+
+Bmp de_cima_para_baixo(Bmp b) {
+    b.altura = -b.altura;
+    return b;
+}
+
+Bmp cortado(Bmp b, std::int64_t menos) {
+    b.corte = static_cast<std::int64_t>(monta(b).size()) - menos;
+    return b;
+}
+
+// The pixels moved `depois` bytes further from the palette.
+Bmp com_inicio(Bmp b, std::int64_t depois) {
+    const std::string s = monta(b);
+    b.inicio = depois;
+    for (int i = 0; i < 4; ++i)
+        b.inicio += static_cast<std::int64_t>(static_cast<unsigned char>(s[10 + i])) << (8 * i);
+    return b;
+}
+
+Bmp com_mascaras(std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    Bmp m = com_bits(bits, 3);
+    m.mascaras[0] = r;
+    m.mascaras[1] = g;
+    m.mascaras[2] = b;
+    return m;
+}
+
+const char* const PLANOS = "its header is inconsistent (it must have one colour plane)";
+const char* const LADOS = "its width and height must each be between 1 and 16384 pixels";
+const char* const PROFUNDIDADE = "its colour depth is not one the game can read";
+const char* const COMPRESSAO = "its compression is not one the game can read";
+const char* const TIPO = "its BMP header is of a kind the game cannot read";
+const char* const MASCARAS = "its colour masks are not ones the game can read";
+const char* const MEMORIA = "once decoded it would take more than 32 MiB of memory, the most the "
+                            "game allows a picture";
+const char* const PALETA = "its palette does not fit before its pixels";
+const char* const FORA = "its compressed pixels reach outside the picture";
+const char* const CURTO = "its compressed pixels are cut short";
+const char* const LINHAS = "its pixel rows are cut short";
+const char* const NAO_E_BMP = "it is not a BMP file";
+
+const std::string FIM = std::string("\x00\x01", 2);
+const std::string FIM_DE_LINHA = std::string("\x00\x00", 2);
+const std::string LINHA_DE_UNS = std::string("\x05\x01\x00\x00", 4);
+
 const Caso casos[] = {
-    {"24_bits", Bmp{}, true},
-    {"32_bits", com([](Bmp& b) { b.bits = 32; }), true},
-    {"16_bits", com([](Bmp& b) { b.bits = 16; }), true},
-    {"8_bits", com([](Bmp& b) { b.bits = 8; }), true},
-    {"4_bits", com([](Bmp& b) { b.bits = 4; }), true},
-    {"1_bit", com([](Bmp& b) { b.bits = 1; }), true},
-    {"mascaras_16", com([](Bmp& b) {
-         b.bits = 16;
-         b.compressao = 3;
-     }),
-     true},
-    {"mascaras_32", com([](Bmp& b) {
-         b.bits = 32;
-         b.compressao = 3;
-     }),
-     true},
+    // What the library's reader takes as it is.
+    {"24_bits", Bmp{}, nullptr},
+    {"32_bits", com_bits(32), nullptr},
+    {"16_bits", com_bits(16), nullptr},
+    {"8_bits", com_bits(8), nullptr},
+    {"4_bits", com_bits(4), nullptr},
+    {"1_bit", com_bits(1), nullptr},
+    {"mascaras_16", com_bits(16, 3), nullptr},
+    {"mascaras_15", mascaras_555(), nullptr},
+    {"mascaras_32", com_bits(32, 3), nullptr},
     {"paleta_curta", com([](Bmp& b) {
          b.bits = 8;
          b.cores = 2;
      }),
-     true},
-    {"os2_24", com([](Bmp& b) { b.cabecalho = 12; }), true},
-    {"os2_8", com([](Bmp& b) {
-         b.cabecalho = 12;
+     nullptr},
+    {"os2_24", com_cabecalho(12, Bmp{}), nullptr},
+    {"os2_8", com_cabecalho(12, com_bits(8)), nullptr},
+    {"os2_4", com_cabecalho(12, com_bits(4)), nullptr},
+    {"os2_1", com_cabecalho(12, com_bits(1)), nullptr},
+    {"rle8", rle(8, RLE8_BOM), nullptr},
+    {"rle8_com_sobra", rle(8, RLE8_BOM + std::string(64, '\xff')), nullptr},
+    {"rle4", rle(4, RLE4_BOM), nullptr},
+    {"rle8_com_salto", rle(8, RLE8_SALTO), nullptr},
+    // Every row ended, no end-of-picture mark: the reader stops after the last row, and never
+    // reads what follows it.
+    {"rle8_sem_marca_de_fim",
+     rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12)), nullptr},
+    {"rle8_dados_depois_da_ultima_linha",
+     rle(8, FIM_DE_LINHA + FIM_DE_LINHA + FIM_DE_LINHA + std::string("\xff\x07", 2)), nullptr},
+    // The palette read byte by byte through a gap the reader crosses itself.
+    {"8_bits_com_intervalo", com_inicio(com_bits(8), 10), nullptr},
+    // Only the last row's padding missing: the reader needs no more.
+    {"24_bits_sem_o_preenchimento_final", cortado(Bmp{}, 1), nullptr},
+
+    // The same pictures under the later headers, the way the tools write them.
+    {"v2_mascaras_16", com_cabecalho(52, com_bits(16, 3)), nullptr, com_bits(16, 3)},
+    {"v3_mascaras_32", com_cabecalho(56, com_bits(32, 3)), nullptr, com_bits(32, 3)},
+    {"v4_24_bits", com_cabecalho(108, Bmp{}), nullptr, Bmp{}},
+    {"v4_16_bits", com_cabecalho(108, com_bits(16)), nullptr, com_bits(16)},
+    {"v5_24_bits", com_cabecalho(124, Bmp{}), nullptr, Bmp{}},
+    {"v5_32_bits", com_cabecalho(124, com_bits(32)), nullptr, com_bits(32)},
+    {"v5_8_bits", com_cabecalho(124, com_bits(8)), nullptr, com_bits(8)},
+    {"v5_4_bits", com_cabecalho(124, com_bits(4)), nullptr, com_bits(4)},
+    {"v5_1_bit", com_cabecalho(124, com_bits(1)), nullptr, com_bits(1)},
+    {"v5_paleta_curta", com([](Bmp& b) {
+         b.cabecalho = 124;
          b.bits = 8;
+         b.cores = 2;
      }),
-     true},
-    {"largura_maxima", com([](Bmp& b) {
+     nullptr, com([](Bmp& b) {
+         b.bits = 8;
+         b.cores = 2;
+     })},
+    {"v5_rle8", com_cabecalho(124, rle(8, RLE8_BOM)), nullptr, rle(8, RLE8_BOM)},
+    {"v5_rle4", com_cabecalho(124, rle(4, RLE4_BOM)), nullptr, rle(4, RLE4_BOM)},
+    {"v5_mascaras_15", com_cabecalho(124, mascaras_555()), nullptr, mascaras_555()},
+    {"v5_mascaras_16", com_cabecalho(124, com_bits(16, 3)), nullptr, com_bits(16, 3)},
+    {"v5_mascaras_32", com_cabecalho(124, com_bits(32, 3)), nullptr, com_bits(32, 3)},
+    {"v5_com_perfil_de_cor", com([](Bmp& b) {
+         b.cabecalho = 124;
+         b.perfil = std::string(300, '\x42');
+     }),
+     nullptr, Bmp{}},
+    // Top-down: the rows reversed for the reader.
+    {"de_cima_24_bits", de_cima_para_baixo(Bmp{}), nullptr, Bmp{}},
+    {"de_cima_32_bits", de_cima_para_baixo(com_bits(32)), nullptr, com_bits(32)},
+    {"de_cima_8_bits", de_cima_para_baixo(com_bits(8)), nullptr, com_bits(8)},
+    {"de_cima_1_bit", de_cima_para_baixo(com_bits(1)), nullptr, com_bits(1)},
+    {"de_cima_mascaras_16", de_cima_para_baixo(com_bits(16, 3)), nullptr, com_bits(16, 3)},
+    {"v5_de_cima_mascaras_32", com_cabecalho(124, de_cima_para_baixo(com_bits(32, 3))), nullptr,
+     com_bits(32, 3)},
+    {"de_cima_24_bits_sem_o_preenchimento_final", cortado(de_cima_para_baixo(Bmp{}), 1), nullptr,
+     Bmp{}},
+    // Fixed in the reader's copy: a long-word reader needs the padding, and a bit-mask reader
+    // takes its pixels right after the masks.
+    {"8_bits_sem_o_preenchimento_final", cortado(com_bits(8), 3), nullptr, com_bits(8)},
+    {"1_bit_sem_o_preenchimento_final", cortado(com_bits(1), 3), nullptr, com_bits(1)},
+    {"mascaras_32_com_intervalo", com_inicio(com_bits(32, 3), 8), nullptr, com_bits(32, 3)},
+    {"mascaras_16_com_intervalo", com_inicio(com_bits(16, 3), 6), nullptr, com_bits(16, 3)},
+
+    // Each limit, and one past it.
+    {"um_lado_de_16384", com([](Bmp& b) {
          b.largura = 16384;
          b.altura = 1;
      }),
-     true},
-    {"rle8", rle(8, RLE8_BOM), true},
-    {"rle8_com_sobra", rle(8, RLE8_BOM + std::string(64, '\xff')), true},
-    {"rle4", rle(4, RLE4_BOM), true},
-    {"rle8_com_salto", rle(8, RLE8_SALTO), true},
-    // 4096 x 2048 takes 32 MiB at 32 bits, just what a picture may; one row more is too much.
-    {"memoria_no_limite", rle_em_branco(4096, 2048), true},
-
-    {"vazio", com([](Bmp& b) { b.corte = 0; }), false},
-    {"assinatura", com([](Bmp& b) { b.assinatura = "MB"; }), false},
-    {"cabecalho_cortado", com([](Bmp& b) { b.corte = 30; }), false},
-    {"cabecalho_v5", com([](Bmp& b) { b.cabecalho = 124; }), false},
-    {"cabecalho_64", com([](Bmp& b) { b.cabecalho = 64; }), false},
+     nullptr},
+    {"altura_de_16384", com([](Bmp& b) {
+         b.largura = 1;
+         b.altura = 16384;
+     }),
+     nullptr},
+    {"largura_de_16385", com([](Bmp& b) {
+         b.largura = 16385;
+         b.altura = 1;
+     }),
+     LADOS},
+    {"altura_de_16385", com([](Bmp& b) {
+         b.largura = 1;
+         b.altura = 16385;
+     }),
+     LADOS},
+    {"altura_de_menos_16385", com([](Bmp& b) {
+         b.largura = 1;
+         b.altura = -16385;
+     }),
+     LADOS},
+    {"largura_zero", com([](Bmp& b) { b.largura = 0; }), LADOS},
+    {"altura_zero", com([](Bmp& b) { b.altura = 0; }), LADOS},
+    {"largura_negativa", com([](Bmp& b) { b.largura = -5; }), LADOS},
     {"largura_gigante", com([](Bmp& b) {
          b.largura = 1 << 30;
          b.altura = 4;
          b.corte = 200;
      }),
-     false},
-    {"largura_demais", com([](Bmp& b) {
-         b.largura = 16385;
-         b.altura = 1;
+     LADOS},
+    {"zero_planos", com([](Bmp& b) { b.planos = 0; }), PLANOS},
+    {"dois_planos", com([](Bmp& b) { b.planos = 2; }), PLANOS},
+    // 4096 x 2048 takes 32 MiB at 32 bits, just what a picture may; one row more is too much.
+    {"memoria_no_limite", rle_em_branco(4096, 2048), nullptr},
+    {"memoria_demais", rle_em_branco(4096, 2049), MEMORIA},
+    {"rle8_gigante_vazio", rle_gigante(), MEMORIA},
+    {"paleta_256", com_bits(8), nullptr},
+    {"paleta_257", com([](Bmp& b) {
+         b.bits = 8;
+         b.cores = 257;
      }),
-     false},
-    {"largura_zero", com([](Bmp& b) { b.largura = 0; }), false},
-    {"largura_negativa", com([](Bmp& b) { b.largura = -5; }), false},
-    {"de_cima_para_baixo", com([](Bmp& b) { b.altura = -3; }), false},
-    {"dois_planos", com([](Bmp& b) { b.planos = 2; }), false},
-    {"7_bits", com([](Bmp& b) { b.bits = 7; }), false},
-    {"0_bits", com([](Bmp& b) { b.bits = 0; }), false},
-    {"os2_32_bits", com([](Bmp& b) {
-         b.cabecalho = 12;
-         b.bits = 32;
-     }),
-     false},
-    {"jpeg", com([](Bmp& b) { b.compressao = 4; }), false},
-    {"rle_em_24_bits", com([](Bmp& b) {
-         b.compressao = 1;
-         b.pixels = RLE8_BOM;
-     }),
-     false},
-    {"mascaras_em_24_bits", com([](Bmp& b) { b.compressao = 3; }), false},
+     "its palette is larger than its colour depth allows"},
     {"paleta_enorme", com([](Bmp& b) {
          b.bits = 8;
          b.cores = 0x80000000u;
          b.paleta = 256;
      }),
-     false},
-    {"paleta_257", com([](Bmp& b) {
+     "its palette is larger than its colour depth allows"},
+    {"paleta_ate_os_pixels", com([](Bmp& b) {
          b.bits = 8;
-         b.cores = 257;
+         b.cores = 2;
+         b.inicio = 54 + 8;
      }),
-     false},
+     nullptr},
     {"pixels_dentro_da_paleta", com([](Bmp& b) {
          b.bits = 8;
-         b.inicio = 54 + 100;
+         b.cores = 2;
+         b.inicio = 54 + 7;
      }),
-     false},
+     PALETA},
+    {"24_bits_sem_um_byte_de_pixel", cortado(Bmp{}, 2), LINHAS},
+    {"8_bits_sem_um_byte_de_pixel", cortado(com_bits(8), 4), LINHAS},
+    {"de_cima_sem_um_byte_de_pixel", cortado(de_cima_para_baixo(Bmp{}), 2), LINHAS},
+    {"sem_a_ultima_linha", cortado(Bmp{}, 16), LINHAS},
+    {"so_o_cabecalho", com([](Bmp& b) { b.corte = 54; }), LINHAS},
+    {"cabecalho_cortado", com([](Bmp& b) { b.corte = 53; }), "its header is cut short"},
+    {"v5_cortado", com([](Bmp& b) {
+         b.cabecalho = 124;
+         b.corte = 137;
+     }),
+     "its header is cut short"},
     {"pixels_depois_do_fim", com([](Bmp& b) {
          b.inicio = 5000;
          b.corte = 4000;
      }),
-     false},
-    {"linhas_cortadas", com([](Bmp& b) { b.corte = 54 + 20; }), false},
-    {"rle_passa_da_linha", rle(8, std::string("\xff\x07\x00\x01", 4)), false},
-    {"rle_copia_passa_da_linha",
-     rle(8, std::string("\x00\x08", 2) + std::string(8, '\x01') + std::string("\x00\x01", 2)),
-     false},
-    {"rle_salto_para_fora", rle(8, std::string("\x00\x02\x00\x09\x01\x07\x00\x01", 8)), false},
-    {"rle_sem_fim", rle(8, std::string("\x04\x07", 2)), false},
-    {"rle_linhas_demais", rle(8, std::string("\x00\x00\x00\x00\x00\x00\x01\x07\x00\x01", 10)),
-     false},
-    {"rle4_passa_da_linha", rle(4, std::string("\xff\x12\x00\x01", 4)), false},
-    {"memoria_demais", rle_em_branco(4096, 2049), false},
-    {"rle8_gigante_vazio", rle_gigante(), false},
+     "its pixels start past the end of the file"},
+    // Runs, copies and jumps that end exactly at the picture's edge, and one past it.
+    {"rle_corrida_ate_o_fim_da_linha", rle(8, std::string("\x03\x07\x02\x07", 4) + FIM), nullptr},
+    // Copies are padded to whole words, whatever the padding holds.
+    {"rle_copia_ate_o_fim_da_linha",
+     rle(8, std::string("\x00\x05\x01\x02\x03\x04\x05\xff", 8) + FIM), nullptr},
+    {"rle4_corrida_ate_o_fim_da_linha", rle(4, std::string("\x05\x12", 2) + FIM), nullptr},
+    {"rle4_copia_ate_o_fim_da_linha", rle(4, std::string("\x00\x05\x12\x34\x50\xff", 6) + FIM),
+     nullptr},
+    // Into the row's padding (8 pixels, for 5 at 8 or 4 bits) the reader would write over the
+    // row it decoded before (here row 0, all 1s), or past the bitmap: the copy it gets stops
+    // each at the edge. Past the padding is beyond any row.
+    {"rle_corrida_um_alem", rle(8, LINHA_DE_UNS + std::string("\x03\x07\x03\x08", 4) + FIM),
+     nullptr, rle(8, LINHA_DE_UNS + std::string("\x03\x07\x02\x08", 4) + FIM)},
+    {"rle_corrida_ate_o_fim_do_preenchimento",
+     rle(8, LINHA_DE_UNS + std::string("\x03\x07\x05\x08", 4) + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x03\x07\x02\x08", 4) + FIM)},
+    {"rle_corrida_alem_do_preenchimento",
+     rle(8, LINHA_DE_UNS + std::string("\x03\x07\x06\x08", 4) + FIM), FORA},
+    {"rle_corrida_de_255", rle(8, std::string("\xff\x07", 2) + FIM), FORA},
+    {"rle_corrida_depois_da_borda",
+     rle(8, LINHA_DE_UNS + std::string("\x05\x07\x02\x08", 4) + FIM_DE_LINHA + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x05\x07", 2) + FIM_DE_LINHA + FIM)},
+    {"rle_copia_um_alem",
+     rle(8, LINHA_DE_UNS + std::string("\x00\x06\x02\x03\x04\x05\x06\x07", 8) + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x00\x05\x02\x03\x04\x05\x06\x00", 8) + FIM)},
+    {"rle_copia_alem_do_preenchimento",
+     rle(8,
+         LINHA_DE_UNS + std::string("\x00\x09\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x00", 12) + FIM),
+     FORA},
+    {"rle_copia_que_sobra_em_dois",
+     rle(8, LINHA_DE_UNS + std::string("\x03\x09\x00\x04\x02\x03\x04\x05", 8) + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x03\x09\x01\x02\x01\x03", 6) + FIM)},
+    {"rle4_corrida_um_alem", rle(4, LINHA_DE_UNS + std::string("\x06\x23", 2) + FIM), nullptr,
+     rle(4, LINHA_DE_UNS + std::string("\x05\x23", 2) + FIM)},
+    {"rle4_corrida_alem_do_preenchimento", rle(4, LINHA_DE_UNS + std::string("\x09\x23", 2) + FIM),
+     FORA},
+    {"rle4_copia_um_alem", rle(4, LINHA_DE_UNS + std::string("\x00\x07\x23\x45\x67\x80", 6) + FIM),
+     nullptr, rle(4, LINHA_DE_UNS + std::string("\x00\x05\x23\x45\x60\x00", 6) + FIM)},
+    {"rle4_copia_que_sobra_em_dois",
+     rle(4, LINHA_DE_UNS + std::string("\x03\x99\x00\x04\x23\x45", 6) + FIM), nullptr,
+     rle(4, LINHA_DE_UNS + std::string("\x03\x99\x02\x23", 4) + FIM)},
+    // As ImageMagick writes its rows: padded to whole words of pixels.
+    {"rle8_linhas_em_palavras",
+     rle(8, std::string("\x05\x07\x03\x00\x00\x00\x05\x08\x03\x00\x00\x00\x05\x09\x03\x00\x00\x00",
+                        18) +
+                FIM),
+     nullptr, rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12) + FIM)},
+    {"rle_salto_ate_a_borda", rle(8, std::string("\x00\x02\x05\x00", 4) + FIM_DE_LINHA + FIM),
+     nullptr},
+    {"rle_salto_um_alem_da_borda", rle(8, std::string("\x00\x02\x06\x00", 4) + FIM), FORA},
+    {"rle_salto_ate_o_fim_da_imagem", rle(8, std::string("\x00\x02\x00\x03", 4) + FIM), nullptr},
+    {"rle_salto_um_alem_da_imagem", rle(8, std::string("\x00\x02\x00\x04", 4) + FIM), FORA},
+    {"rle_corrida_depois_do_salto_ao_fim", rle(8, std::string("\x00\x02\x00\x03\x01\x07", 6) + FIM),
+     FORA},
+    {"rle_sem_fim", rle(8, std::string("\x04\x07", 2)), CURTO},
+    {"rle_ultima_linha_sem_fim", rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x05\x07", 2)),
+     CURTO},
+    {"rle_copia_cortada", rle(8, std::string("\x00\x05\x01\x02", 4)), CURTO},
+    {"rle_salto_cortado", rle(8, std::string("\x00\x02\x01", 3)), CURTO},
+
+    // Kinds and fields the reader cannot take.
+    {"vazio", com([](Bmp& b) { b.corte = 0; }), NAO_E_BMP},
+    {"assinatura", com([](Bmp& b) { b.assinatura = "MB"; }), NAO_E_BMP},
+    {"cabecalho_64", com_cabecalho(64, Bmp{}), TIPO},
+    {"cabecalho_16", com_cabecalho(16, Bmp{}), TIPO},
+    {"7_bits", com_bits(7), PROFUNDIDADE},
+    {"2_bits", com_bits(2), PROFUNDIDADE},
+    {"0_bits", com_bits(0), PROFUNDIDADE},
+    {"os2_32_bits", com_cabecalho(12, com_bits(32)), PROFUNDIDADE},
+    {"jpeg", com_bits(24, 4), COMPRESSAO},
+    {"mascaras_com_alfa_do_windows_ce", com_bits(32, 6), COMPRESSAO},
+    {"rle_em_24_bits", com([](Bmp& b) {
+         b.compressao = 1;
+         b.pixels = RLE8_BOM;
+     }),
+     COMPRESSAO},
+    {"rle8_em_4_bits", com([](Bmp& b) {
+         b.bits = 4;
+         b.compressao = 1;
+         b.pixels = RLE8_BOM;
+     }),
+     COMPRESSAO},
+    {"rle4_em_8_bits", com([](Bmp& b) {
+         b.bits = 8;
+         b.compressao = 2;
+         b.pixels = RLE4_BOM;
+     }),
+     COMPRESSAO},
+    {"mascaras_em_24_bits", com_bits(24, 3), COMPRESSAO},
+    {"rle_de_cima_para_baixo", de_cima_para_baixo(rle(8, RLE8_BOM)),
+     "it is compressed and stored top-down, which BMP files may not be"},
+    // The reader would pick its depth from these masks, or give up.
+    {"mascaras_16_de_32", com_mascaras(16, 0xff0000, 0xff00, 0xff), MASCARAS},
+    {"mascaras_32_de_16", com_mascaras(32, 0xf800, 0x07e0, 0x001f), MASCARAS},
+    {"mascaras_4444", com_mascaras(16, 0x0f00, 0x00f0, 0x000f), MASCARAS},
+    {"mascaras_com_verde_de_outra", com_mascaras(16, 0xf800, 0x03e0, 0x001f), MASCARAS},
+    {"mascaras_azul_vermelho", com_mascaras(32, 0xff, 0xff00, 0xff0000), MASCARAS},
+    // As ImageMagick's BMP3: writes 5-6-5: bit masks announced, none written.
+    {"mascaras_ausentes", com([](Bmp& b) {
+         b.bits = 16;
+         b.compressao = 3;
+         b.inicio = 54;
+     }),
+     "its colour masks are missing"},
 };
 
 class Cabecalho : public testing::TestWithParam<Caso> {
@@ -186,26 +418,26 @@ protected:
 };
 
 // What is accepted the library really reads, at the header's size, into just what load_bitmap
-// makes of the same file in each depth; what is refused never reaches it, and the reason given
-// is the checker's.
+// makes of the twin in each depth; what is refused never reaches it, for the reason the row
+// gives.
 TEST_P(Cabecalho, AceitaSoOQueOLeitorLeComSeguranca) {
     const Caso& caso = GetParam();
     const std::string conteudo = monta(caso.bmp);
-    const char* motivo = verifica(conteudo);
-    EXPECT_EQ(motivo == nullptr, caso.aceito) << (motivo ? motivo : "accepted");
+    EXPECT_STREQ(verifica(conteudo), caso.motivo);
 
     const ArquivoTemporario arquivo(conteudo); // the library picks its reader by the ending
+    const ArquivoTemporario gemeo(caso.gemeo ? monta(*caso.gemeo) : conteudo);
     const char* razao = "unset";
     BITMAP* imagem = ArquivoBmp::Carrega(arquivo.nome, &razao);
-    if (caso.aceito) {
+    if (!caso.motivo) {
         ASSERT_NE(imagem, nullptr) << razao;
         EXPECT_EQ(razao, nullptr);
         EXPECT_EQ(imagem->w, caso.bmp.largura);
-        EXPECT_EQ(imagem->h, caso.bmp.altura);
+        EXPECT_EQ(imagem->h, std::abs(caso.bmp.altura));
         for (int profundidade : {32, 16, 8}) {
             set_color_depth(profundidade);
             BITMAP* nossa = ArquivoBmp::Carrega(arquivo.nome, &razao);
-            BITMAP* dela = pela_biblioteca(arquivo.nome);
+            BITMAP* dela = pela_biblioteca(gemeo.nome);
             EXPECT_EQ(bitmap_color_depth(nossa), profundidade);
             EXPECT_TRUE(iguais(nossa, dela)) << "at " << profundidade << " bits";
             destroy_bitmap(nossa);
@@ -213,7 +445,7 @@ TEST_P(Cabecalho, AceitaSoOQueOLeitorLeComSeguranca) {
         }
     } else {
         EXPECT_EQ(imagem, nullptr);
-        EXPECT_STREQ(razao, motivo);
+        EXPECT_STREQ(razao, caso.motivo);
     }
     destroy_bitmap(imagem);
 }
@@ -222,6 +454,173 @@ INSTANTIATE_TEST_SUITE_P(Tabela, Cabecalho, testing::ValuesIn(casos),
                          [](const testing::TestParamInfo<Caso>& info) {
                              return std::string(info.param.nome);
                          });
+
+// The decoded size counts both bitmaps: the one the reader decodes into, 4 bytes a pixel for a
+// 32-bit file, 3 for 24 and 1 for a palette, and the one in the colour depth in force. At 16-bit
+// colour the first is the larger for true-colour files. The files are cut short, which is found
+// only after the size: "cut short" means the size passed.
+TEST(Memoria, ContaOBitmapDoLeitorEODaTela) {
+    inicia_biblioteca();
+    set_color_depth(16);
+    const struct {
+        std::uint32_t bits;
+        std::int64_t largura, altura;
+        const char* motivo;
+    } casos[] = {
+        {32, 4096, 2048, LINHAS},  {32, 4096, 2049, MEMORIA}, {24, 4096, 2730, LINHAS},
+        {24, 4096, 2731, MEMORIA}, {8, 4096, 4096, LINHAS},   {8, 4096, 4097, MEMORIA},
+    };
+    for (const auto& c : casos) {
+        Bmp b = com_bits(c.bits);
+        b.largura = c.largura;
+        b.altura = c.altura;
+        b.corte = 2000;
+        EXPECT_STREQ(verifica(monta(b)), c.motivo) << c.bits << " bits, " << c.altura << " rows";
+    }
+    set_color_depth(32);
+}
+
+// Transparency as tools write it. The 5 x 3 pixels, stored rows first, with their alpha: fully
+// transparent, opaque, half and almost transparent.
+struct Pixel {
+    unsigned char r, g, b, a;
+};
+Pixel pixel_de_teste(int i, unsigned char (*alfa)(int)) {
+    return {static_cast<unsigned char>(40 * i), static_cast<unsigned char>(200 - 9 * i),
+            static_cast<unsigned char>(17 * i + 5), alfa(i)};
+}
+unsigned char alfa_variado(int i) {
+    const unsigned char a[] = {0, 255, 128, 1};
+    return a[i % 4];
+}
+unsigned char alfa_zero(int) {
+    return 0;
+}
+unsigned char alfa_cheio(int) {
+    return 255;
+}
+
+// The pixels as a 32-bit file stores them, as a 5-5-5 16-bit one (with the alpha bit), and as
+// the 24-bit twin shows them, with fully transparent pixels bright pink when `mascara`.
+std::string pixels_32(unsigned char (*alfa)(int), bool de_cima = false) {
+    std::string s;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const Pixel p = pixel_de_teste((de_cima ? 2 - y : y) * 5 + x, alfa);
+            s += {static_cast<char>(p.b), static_cast<char>(p.g), static_cast<char>(p.r),
+                  static_cast<char>(p.a)};
+        }
+    return s;
+}
+std::string pixels_16(unsigned char (*alfa)(int), bool alfa_no_arquivo) {
+    std::string s;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const Pixel p = pixel_de_teste(y * 5 + x, alfa);
+            std::uint32_t v = (p.r >> 3) << 10 | (p.g >> 3) << 5 | p.b >> 3;
+            if (alfa_no_arquivo)
+                v |= p.a ? 0x8000 : 0;
+            else if (p.a == 0)
+                v = 0x7c1f;
+            poe(s, v, 2);
+        }
+        s += std::string(2, '\0');
+    }
+    return s;
+}
+Bmp gemeo_24(unsigned char (*alfa)(int), bool mascara) {
+    Bmp b;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const Pixel p = pixel_de_teste(y * 5 + x, alfa);
+            if (mascara && p.a == 0)
+                b.pixels += std::string("\xff\x00\xff", 3);
+            else
+                b.pixels +=
+                    {static_cast<char>(p.b), static_cast<char>(p.g), static_cast<char>(p.r)};
+        }
+        b.pixels += '\0';
+    }
+    return b;
+}
+
+Bmp com_alfa(std::uint32_t cabecalho, std::uint32_t compressao, std::uint32_t alfa,
+             std::string pixels, bool de_cima = false) {
+    Bmp b = com_bits(32, compressao);
+    b.cabecalho = cabecalho;
+    b.alfa = alfa;
+    b.pixels = std::move(pixels);
+    if (de_cima)
+        b.altura = -3;
+    return b;
+}
+
+Bmp argb_1555(unsigned char (*alfa)(int)) {
+    Bmp b = mascaras_555();
+    b.cabecalho = 124;
+    b.alfa = 0x8000;
+    b.pixels = pixels_16(alfa, true);
+    return b;
+}
+
+Bmp rgb_555_com_rosa(unsigned char (*alfa)(int)) {
+    Bmp b = mascaras_555();
+    b.pixels = pixels_16(alfa, false);
+    return b;
+}
+
+struct CasoDeAlfa {
+    const char* nome;
+    Bmp bmp;
+    Bmp gemeo; // what it must show
+    int transparentes;
+};
+
+// A fully transparent pixel shows the background as bright pink does: it decodes to the mask
+// colour, in 32- and 16-bit colour alike; every other pixel keeps its colour. That is where the
+// header declares alpha and the picture uses it: a channel all 0 is one its writer never filled,
+// and a 40-byte header declares none (its fourth byte is reserved).
+TEST(Transparencia, PixelTotalmenteTransparenteFicaComACorDaMascara) {
+    inicia_biblioteca();
+    const CasoDeAlfa casos[] = {
+        {"v5_mascaras_32", com_alfa(124, 3, 0xff000000u, pixels_32(alfa_variado)),
+         gemeo_24(alfa_variado, true), 4},
+        {"v4_32_bits", com_alfa(108, 0, 0xff000000u, pixels_32(alfa_variado)),
+         gemeo_24(alfa_variado, true), 4},
+        {"v3_mascaras_32", com_alfa(56, 3, 0xff000000u, pixels_32(alfa_variado)),
+         gemeo_24(alfa_variado, true), 4},
+        {"v5_de_cima", com_alfa(124, 3, 0xff000000u, pixels_32(alfa_variado, true), true),
+         gemeo_24(alfa_variado, true), 4},
+        {"v5_argb_1555", argb_1555(alfa_variado), rgb_555_com_rosa(alfa_variado), 4},
+        {"alfa_todo_zero", com_alfa(124, 3, 0xff000000u, pixels_32(alfa_zero)),
+         gemeo_24(alfa_zero, false), 0},
+        {"nada_transparente", com_alfa(124, 3, 0xff000000u, pixels_32(alfa_cheio)),
+         gemeo_24(alfa_cheio, false), 0},
+        {"cabecalho_de_40_bytes", com_alfa(40, 0, 0, pixels_32(alfa_variado)),
+         gemeo_24(alfa_variado, false), 0},
+        {"outra_mascara_de_alfa", com_alfa(124, 3, 0x000000ffu, pixels_32(alfa_variado)),
+         gemeo_24(alfa_variado, false), 0},
+    };
+    for (const CasoDeAlfa& caso : casos)
+        for (int profundidade : {32, 16}) {
+            SCOPED_TRACE(std::string(caso.nome) + " at " + std::to_string(profundidade) + " bits");
+            set_color_depth(profundidade);
+            const ArquivoTemporario arquivo(monta(caso.bmp)), gemeo(monta(caso.gemeo));
+            const char* motivo = "unset";
+            BITMAP* nossa = ArquivoBmp::Carrega(arquivo.nome, &motivo);
+            BITMAP* dela = pela_biblioteca(gemeo.nome);
+            ASSERT_NE(nossa, nullptr) << motivo;
+            EXPECT_TRUE(iguais(nossa, dela));
+            int mascara = 0;
+            for (int y = 0; y < nossa->h; ++y)
+                for (int x = 0; x < nossa->w; ++x)
+                    mascara += getpixel(nossa, x, y) == bitmap_mask_color(nossa);
+            EXPECT_EQ(mascara, caso.transparentes);
+            destroy_bitmap(nossa);
+            destroy_bitmap(dela);
+        }
+    set_color_depth(32);
+}
 
 // The fuzz target's seeds are one of every kind of file the check accepts.
 TEST(Corpus, CadaSementeEAceitaECarrega) {
@@ -268,7 +667,7 @@ TEST(Arquivo, LeAte64MiBENadaAlem) {
     inicia_biblioteca();
     set_color_depth(32);
     const std::string pequeno = monta(Bmp{});
-    const off_t limite = static_cast<off_t>(ArquivoBmp::ARQUIVO_MAXIMO);
+    const off_t limite = static_cast<off_t>(VerificacaoBmp::ARQUIVO_MAXIMO);
     EXPECT_EQ(carrega_com_tamanho(pequeno, limite), nullptr);
     EXPECT_STREQ(carrega_com_tamanho(pequeno, limite + 1),
                  "it is larger than 64 MiB, the most the game reads");

@@ -1,11 +1,14 @@
 // A whole match, set up in a scratch directory: what it refuses to start with, and what it
 // releases when it ends.
 #include "Ambiente.h"
+#include "Bmp.h"
 #include "Constantes.h"
 #include "Interceptacao.h"
 #include "Mensagem.h"
+#include "Personagem.h"
 #include "Principal.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +17,15 @@
 #include <string>
 
 namespace fs = std::filesystem;
+
+// Each time the game hands a picture to the library's reader.
+static int decodificadas = 0;
+extern "C" BITMAP* load_bmp_pf(PACKFILE* arquivo, RGB* paleta) {
+    static const auto original =
+        reinterpret_cast<BITMAP* (*)(PACKFILE*, RGB*)>(dlsym(RTLD_NEXT, "load_bmp_pf"));
+    ++decodificadas;
+    return original(arquivo, paleta);
+}
 
 namespace {
 
@@ -67,10 +79,17 @@ public:
         EXPECT_LE(texto.size() - inicio, Mensagem::LARGURA) << texto;
         return texto;
     }
-    // What the game says of a picture it could not load.
-    std::string nao_carregou(const char* nome, const char* motivo) {
+    // What the game says of a picture it could not load; when the file was there, how to make
+    // one it can.
+    std::string nao_carregou(const char* nome, const char* motivo, bool lido) {
         return std::string("Could not load the image \"Arquivos//Imagens//") + nome +
-               "\" from the folder \"" + pasta.string() + "\": " + motivo + ".";
+               "\" from the folder \"" + pasta.string() + "\": " + motivo + "." +
+               (lido ? std::string(" The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, "
+                                   "24 or 32 bits a pixel, plain or run-length encoded; "
+                                   "ImageMagick, for one, makes one from any picture with: "
+                                   "convert picture.png BMP3:") +
+                           nome
+                     : "");
     }
     bool tela_intacta() {
         for (int y = 0; y < tela->h; ++y)
@@ -98,9 +117,26 @@ TEST_F(Partida, EscapeJaSeguradoTerminaComZeroSemDesenharELiberaTudo) {
     EXPECT_EQ(joga(saida), "");
     EXPECT_EQ(saida, 0);
     EXPECT_TRUE(tela_intacta());
-    // The two default pictures replaced at set-up, the two players' own, and the back buffer.
-    EXPECT_EQ(interceptacao::liberados.size(), 5u);
-    EXPECT_TRUE(liberados_uma_vez());
+    // The two default pictures replaced at set-up, the two players' own, the two the set-up
+    // kept to copy from, and the back buffer. (The second picture kept may reuse the address of
+    // the first, released before it was decoded: the sanitizer build catches a double release.)
+    EXPECT_EQ(interceptacao::liberados.size(), 7u);
+}
+
+// Player one's picture is asked for three times (both characters' default, then its own), but
+// each file reaches the reader once; once set-up is over nothing is kept to copy from.
+TEST_F(Partida, CadaArquivoEDecodificadoUmaVez) {
+    imagem_boa("Objeto1.bmp");
+    imagem_boa("Objeto2.bmp");
+    key[KEY_ESC] = 1;
+    decodificadas = 0;
+    int saida = 1;
+    joga(saida);
+    EXPECT_EQ(saida, 0);
+    EXPECT_EQ(decodificadas, 2);
+    const Personagem sozinho;
+    EXPECT_NE(sozinho.getimg(), nullptr);
+    EXPECT_EQ(decodificadas, 3);
 }
 
 TEST_F(Partida, ImagemQueNaoCarregaDizQualEPorQueESaiComMenosUm) {
@@ -109,22 +145,31 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualEPorQueESaiComMenosUm) {
         void (*prepara)(Partida&);
         const char* imagem;
         const char* motivo;
+        bool lido;
     } casos[] = {
-        {"both missing", [](Partida&) {}, "Objeto1.bmp", "No such file or directory"},
+        {"both missing", [](Partida&) {}, "Objeto1.bmp", "No such file or directory", false},
         {"second missing", [](Partida& p) { p.imagem_boa("Objeto1.bmp"); }, "Objeto2.bmp",
-         "No such file or directory"},
+         "No such file or directory", false},
         {"first a directory",
          [](Partida& p) {
              fs::create_directory(p.pasta / "Arquivos" / "Imagens" / "Objeto1.bmp");
              p.imagem_boa("Objeto2.bmp");
          },
-         "Objeto1.bmp", "it is not a regular file"},
+         "Objeto1.bmp", "it is not a regular file", false},
         {"second not a picture",
          [](Partida& p) {
              p.imagem_boa("Objeto1.bmp");
              p.grava("Objeto2.bmp", "just some text\n");
          },
-         "Objeto2.bmp", "it is not a BMP file"},
+         "Objeto2.bmp", "it is not a BMP file", true},
+        {"first of a kind the game cannot read",
+         [](Partida& p) {
+             Bmp b;
+             b.cabecalho = 64;
+             p.grava("Objeto1.bmp", monta(b));
+             p.imagem_boa("Objeto2.bmp");
+         },
+         "Objeto1.bmp", "its BMP header is of a kind the game cannot read", true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -133,7 +178,7 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualEPorQueESaiComMenosUm) {
         caso.prepara(*this);
         interceptacao::liberados.clear();
         int saida = 0;
-        EXPECT_EQ(joga(saida), nao_carregou(caso.imagem, caso.motivo));
+        EXPECT_EQ(joga(saida), nao_carregou(caso.imagem, caso.motivo, caso.lido));
         EXPECT_EQ(saida, -1);
         EXPECT_TRUE(tela_intacta());
         EXPECT_TRUE(liberados_uma_vez());

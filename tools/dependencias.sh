@@ -26,7 +26,7 @@ garante_pacotes() {
 PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
 PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
     xdotool libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
-    devscripts man-db appstream)
+    devscripts man-db appstream imagemagick python3-pil netpbm)
 
 # The archives this machine's apt is configured with, one "SITE RELEASE COMPONENT" line each.
 arquivos_do_apt() {

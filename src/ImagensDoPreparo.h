@@ -1,0 +1,41 @@
+// The pictures of one match's set-up. Set-up asks for player one's picture three times (each
+// character's default, then player one's own) and for player two's once. While an object of
+// this class is open, a file is read and decoded once, and each request gets a copy of it.
+#ifndef IMAGENSDOPREPARO_H
+#define IMAGENSDOPREPARO_H
+
+#include <allegro.h>
+
+#include <string>
+
+class ImagensDoPreparo {
+public:
+    // Opens for the set-up that follows; there is one set-up at a time.
+    ImagensDoPreparo();
+    ~ImagensDoPreparo();
+    ImagensDoPreparo(const ImagensDoPreparo&) = delete;
+    ImagensDoPreparo& operator=(const ImagensDoPreparo&) = delete;
+
+    // Ends the set-up: releases what is kept, and later requests load the file afresh.
+    void Encerra();
+
+    // As ArquivoBmp::Carrega, through the open set-up when there is one. The caller owns the
+    // bitmap it gets.
+    static BITMAP* Carrega(const char* caminho, const char** motivo = nullptr,
+                           bool* lido = nullptr);
+
+private:
+    BITMAP* Copia(const char** motivo, bool* lido) const;
+    void Esquece();
+
+    static ImagensDoPreparo* aberta;
+
+    // The last file asked for, and what loading it gave. Only one is kept: the next file is
+    // decoded after this one is released, so two pictures never wait side by side.
+    std::string caminho;
+    BITMAP* imagem = nullptr;
+    const char* motivo = nullptr;
+    bool lido = false;
+};
+
+#endif // IMAGENSDOPREPARO_H
