@@ -2,9 +2,10 @@
 # the configure stops and names it, rather than a test failing or skipping later.
 include_guard(GLOBAL)
 
-# Sets `variavel` to the full path of `programa` (from Debian's `pacote`), which `parte` needs.
+# Sets `variavel` to the full path of `programa` (from Debian's `pacote`), which `parte` needs;
+# further arguments go to find_program.
 function(requer_programa parte variavel programa pacote)
-  find_program(${variavel} ${programa})
+  find_program(${variavel} ${programa} ${ARGN})
   if(NOT ${variavel})
     message(FATAL_ERROR "${programa} was not found (Debian package ${pacote}), and ${parte} "
                         "cannot do without it: install it, or switch ${parte} off")
