@@ -490,8 +490,14 @@ bool Partida::espera_quadro(const std::function<bool(const Quadro&)>& condicao,
 }
 
 bool Partida::mostra_os_dois(const std::string& dados, std::chrono::milliseconds prazo) {
-    const Figura um = como_aparece(le_arquivo(dados + "/Arquivos/Imagens/Objeto1.bmp"));
-    const Figura dois = como_aparece(le_arquivo(dados + "/Arquivos/Imagens/Objeto2.bmp"));
+    return mostra(dados + "/Arquivos/Imagens/Objeto1.bmp", dados + "/Arquivos/Imagens/Objeto2.bmp",
+                  prazo);
+}
+
+bool Partida::mostra(const std::string& arquivo_um, const std::string& arquivo_dois,
+                     std::chrono::milliseconds prazo) {
+    const Figura um = como_aparece(le_arquivo(arquivo_um));
+    const Figura dois = como_aparece(le_arquivo(arquivo_dois));
     auto mostra = [](const Quadro& q, const Figura& f, int x0, int y0) {
         for (int y = 0; y < f.lado; ++y)
             for (int x = 0; x < f.lado; ++x)

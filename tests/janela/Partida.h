@@ -142,6 +142,9 @@ public:
     // Waits for a frame that shows the pictures under `dados`/Arquivos/Imagens pixel for pixel at
     // both players' starting places.
     bool mostra_os_dois(const std::string& dados, std::chrono::milliseconds prazo = PRAZO);
+    // The same with each player's picture file named.
+    bool mostra(const std::string& um, const std::string& dois,
+                std::chrono::milliseconds prazo = PRAZO);
 
     std::string le(const std::string& relativo) const;          // a file of the scratch directory
     std::string saida() const { return le("saida.txt"); }       // the game's stdout and stderr
