@@ -26,7 +26,7 @@ garante_pacotes() {
 PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
 PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
     xdotool libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
-    devscripts man-db appstream ninja-build git debhelper)
+    devscripts man-db appstream ninja-build git debhelper build-essential)
 
 # Installs what debian/control asks to build the package with, when something is missing. Takes
 # the unpacked source tree.
