@@ -49,8 +49,10 @@ TEST(PacoteDebian, DuasConstrucoesDoMesmoFonteSaoIdenticas) {
 TEST(PacoteDebian, LintianNadaTemAApontar) {
     const auto changes = nomes(JOGO_PACOTES, ".changes");
     ASSERT_EQ(changes.size(), 1u);
+    Pasta temporaria; // lintian leaves files of its own in TMPDIR
     std::string saida;
-    EXPECT_EQ(roda("lintian --pedantic --display-info --fail-on error,warning,info,pedantic " +
+    EXPECT_EQ(roda("TMPDIR=" + aspas(temporaria.caminho()) +
+                       " lintian --pedantic --display-info --fail-on error,warning,info,pedantic " +
                        aspas(std::string(JOGO_PACOTES) + "/" + *changes.begin()),
                    &saida),
               0)
