@@ -1,5 +1,8 @@
-// The game as a player installs it (the fixture installs it into a prefix with a space in it):
-// started through its launcher from another directory; its menu entry, icons and manifest.
+// The game as a player meets it once installed: started through its launcher from another
+// directory, with the system's pictures or with the player's own from their data folder; its menu
+// entry, icons, metainfo and manual page; and everything a CMake install wrote listed in its
+// manifest. The tree is the one this build would install, or the one the file named by
+// JOGO_ARVORE describes (a staged install, or the package unpacked).
 #include <gtest/gtest.h>
 
 #include "Comando.h"
@@ -10,10 +13,10 @@
 
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -22,30 +25,147 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Instalacao : public testing::Test {
-protected:
-    const fs::path raiz = JOGO_PREFIXO;
+// Where the tree's parts are, as installed; `raiz` is where the tree really is (a DESTDIR).
+struct Arvore {
+    fs::path raiz = "/";
+    std::string lancador = JOGO_LANCADOR_PADRAO, dados = JOGO_DADOS_PADRAO,
+                datadir = JOGO_DATADIR_PADRAO, manual = JOGO_MANUAL_PADRAO, manifesto;
+    fs::path em(const std::string& instalado) const {
+        return raiz / fs::path(instalado).relative_path();
+    }
 };
 
-TEST_F(Instalacao, OLancadorAbreOJogoDeOutraPastaEEscapeTerminaComZero) {
-    Partida::Opcoes o = opcoes_do_jogo(false); // the directory it starts from holds no pictures
-    o.executavel = (raiz / "games" / "jogo").string();
-    Partida p(o);
-    for (const char* programa : {"readlink", "dirname"})
-        fs::create_symlink(fs::path("/usr/bin") / programa,
-                           fs::path(p.pasta().caminho()) / "bin" / programa);
-    p.inicia();
-    ASSERT_TRUE(p.acha_janela()) << p.relato();
-
-    EXPECT_TRUE(mostra_os_dois(p, raiz / "share" / "games" / "jogo"))
-        << "both characters, as installed, at their places; " << p.relato();
-    p.segura(XK_Escape);
-    const auto status = p.jogo().espera_fim();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << p.saida();
+Arvore arvore() {
+    Arvore a;
+    const char* descricao = std::getenv("JOGO_ARVORE");
+    if (!descricao)
+        return a;
+    std::map<std::string, std::string> campos;
+    std::istringstream linhas(le_arquivo(descricao));
+    for (std::string linha; std::getline(linhas, linha);)
+        if (const auto igual = linha.find('='); igual != std::string::npos)
+            campos[linha.substr(0, igual)] = linha.substr(igual + 1);
+    a.raiz = campos["raiz"];
+    a.lancador = campos["lancador"];
+    a.dados = campos["dados"];
+    a.datadir = campos["datadir"];
+    a.manual = campos["manual"];
+    a.manifesto = campos["manifesto"];
+    return a;
 }
 
-// Every file the install wrote, relative to its prefix.
+bool terminou_com(const std::optional<int>& status, int codigo) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == codigo;
+}
+
+class Instalado : public testing::Test {
+protected:
+    const Arvore a = arvore();
+    const std::string figuras = a.em(a.dados).string() + "/Arquivos/Imagens/";
+
+    // A match through the launcher, started from the harness's scratch directory, where no
+    // pictures are; the launcher's own temporary directory goes into `temporario`.
+    std::unique_ptr<Partida> partida(bool xmessage_que_espera = false) {
+        Partida::Opcoes o = opcoes_do_jogo(false);
+        o.xmessage_que_espera = xmessage_que_espera;
+        o.executavel = a.em(a.lancador).string();
+        auto p = std::make_unique<Partida>(o);
+        const std::string pasta = p->pasta().caminho();
+        // The stand-in dialog, when there is one, comes first.
+        p->define("PATH", pasta + "/bin:/usr/bin:/bin");
+        p->define("TMPDIR", pasta + "/tmp");
+        fs::create_directories(pasta + "/tmp");
+        return p;
+    }
+    static bool vazia(Partida& p) { return fs::is_empty(p.pasta().caminho() + "/tmp"); }
+};
+
+TEST_F(Instalado, OLancadorMostraAsFigurasDoJogoEEscapeTerminaComZero) {
+    auto p = partida();
+    p->inicia();
+    ASSERT_TRUE(p->acha_janela()) << p->relato();
+    EXPECT_TRUE(mostra(*p, figuras + "Objeto1.bmp", figuras + "Objeto2.bmp"))
+        << "both characters, as installed, at their places; " << p->relato();
+    p->segura(XK_Escape);
+    EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 0)) << p->relato();
+    EXPECT_TRUE(vazia(*p)) << "the launcher left its directory behind";
+}
+
+// A picture in the player's data folder replaces that picture alone; the other stays the game's.
+TEST_F(Instalado, AFiguraDoJogadorSubstituiSoAQuela) {
+    struct Caso {
+        const char* pasta; // the data folder, under the scratch directory
+        bool xdg;          // named by XDG_DATA_HOME, or found under HOME
+        bool dois;         // which picture the player replaces
+    };
+    for (const Caso c : {Caso{"dados", true, false}, Caso{".local/share", false, true}}) {
+        SCOPED_TRACE(c.pasta);
+        auto p = partida();
+        const std::string base = p->pasta().caminho() + "/" + c.pasta;
+        if (c.xdg)
+            p->define("XDG_DATA_HOME", base);
+        const std::string nome = c.dois ? "Objeto2.bmp" : "Objeto1.bmp";
+        p->pasta().grava(std::string(c.pasta) + "/jogo/Arquivos/Imagens/" + nome,
+                         bmp_personagem(c.dois));
+        const std::string propria = base + "/jogo/Arquivos/Imagens/" + nome;
+        p->inicia();
+        ASSERT_TRUE(p->acha_janela()) << p->relato();
+        EXPECT_TRUE(mostra(*p, c.dois ? figuras + "Objeto1.bmp" : propria,
+                              c.dois ? propria : figuras + "Objeto2.bmp"))
+            << "the player's " << nome << " and the game's other picture; " << p->relato();
+        p->segura(XK_Escape);
+        EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 0)) << p->relato();
+    }
+}
+
+TEST_F(Instalado, UmaFiguraDoJogadorQuebradaERecusadaCom255ESuaMensagem) {
+    auto p = partida(true);
+    p->define("XDG_DATA_HOME", p->pasta().caminho() + "/dados");
+    p->pasta().grava("dados/jogo/Arquivos/Imagens/Objeto2.bmp", "not a picture\n");
+    p->inicia();
+    ASSERT_TRUE(espera_ate([&] { return p->mensagem_aberta() || !p->jogo().vivo(); }))
+        << p->relato();
+    EXPECT_NE(p->mensagem().find("Objeto2.bmp"), std::string::npos) << p->mensagem();
+    p->fecha_mensagem();
+    EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 255)) << p->relato();
+    EXPECT_TRUE(vazia(*p)) << "the launcher left its directory behind";
+}
+
+TEST_F(Instalado, MenuIconesMetainfoEManual) {
+    const std::string id = JOGO_ID;
+    const fs::path share = a.em(a.datadir);
+    const fs::path entrada = share / "applications" / (id + ".desktop");
+    std::string saida;
+    EXPECT_EQ(roda("desktop-file-validate " + aspas(entrada.string()), &saida), 0) << saida;
+    EXPECT_NE(le_arquivo(entrada).find("\nExec=\"" + a.lancador + "\"\n"), std::string::npos)
+        << le_arquivo(entrada);
+    for (const char* tamanho : {"48x48", "64x64", "128x128", "256x256"})
+        EXPECT_TRUE(fs::exists(share / "icons/hicolor" / tamanho / "apps" / (id + ".png")))
+            << tamanho;
+    EXPECT_TRUE(fs::exists(share / "icons/hicolor/scalable/apps" / (id + ".svg")));
+
+    const fs::path metainfo = share / "metainfo" / (id + ".metainfo.xml");
+    EXPECT_EQ(roda("appstreamcli validate --pedantic --no-net " + aspas(metainfo.string()), &saida),
+              0)
+        << saida;
+    for (const char* grave : {"\nE: ", "\nW: "})
+        EXPECT_EQ(("\n" + saida).find(grave), std::string::npos) << saida;
+
+    // Plain from a CMake install, compressed in the package. Rendered with every warning groff
+    // can give, which go to standard error; it must name where the pictures are.
+    fs::path manual = a.em(a.manual) / "jogo.6";
+    if (!fs::exists(manual))
+        manual += ".gz";
+    const std::string man = "MANWIDTH=80 man ", pagina = " -l " + aspas(manual.string());
+    EXPECT_EQ(roda(man + "--warnings" + pagina + " 2>&1 >/dev/null", &saida), 0);
+    EXPECT_EQ(saida, "");
+    EXPECT_EQ(roda(man + pagina, &saida), 0);
+    for (const std::string& texto :
+         {a.dados + "/Arquivos/Imagens/", std::string("$XDG_DATA_HOME/jogo/Arquivos/Imagens/")})
+        EXPECT_NE(saida.find(texto), std::string::npos) << texto << " in:\n" << saida;
+}
+
+// Every file the install wrote, as a path relative to the root it was installed under.
 std::set<std::string> arquivos_em(const fs::path& raiz) {
     std::set<std::string> arquivos;
     for (const auto& e : fs::recursive_directory_iterator(raiz))
@@ -54,26 +174,15 @@ std::set<std::string> arquivos_em(const fs::path& raiz) {
     return arquivos;
 }
 
-TEST_F(Instalacao, EntradaDoMenuValidaIconesEManifestoCompleto) {
-    const fs::path entrada = raiz / "share" / "applications" / (std::string(JOGO_ID) + ".desktop");
-    std::string saida;
-    EXPECT_EQ(roda("desktop-file-validate " + aspas(entrada.string()), &saida), 0) << saida;
-    EXPECT_NE(le_arquivo(entrada).find("Exec=\"" + (raiz / "games" / "jogo").string() + "\"\n"),
-              std::string::npos)
-        << le_arquivo(entrada);
-    for (const char* tamanho : {"48x48", "64x64", "128x128", "256x256"})
-        EXPECT_TRUE(fs::exists(raiz / "share" / "icons" / "hicolor" / tamanho / "apps" /
-                               (std::string(JOGO_ID) + ".png")))
-            << tamanho;
-    EXPECT_TRUE(fs::exists(raiz / "share" / "icons" / "hicolor" / "scalable" / "apps" /
-                           (std::string(JOGO_ID) + ".svg")));
-
-    // Uninstalling by the manifest must leave nothing: it names everything the install wrote.
+// Uninstalling by the manifest must leave nothing: it names everything the install wrote.
+TEST(Manifesto, NomeiaTudoOQueAInstalacaoEscreveu) {
+    const Arvore a = arvore();
+    ASSERT_FALSE(a.manifesto.empty()) << "this tree has no manifest";
     std::set<std::string> manifesto;
-    std::istringstream linhas(le_arquivo(std::string(JOGO_BUILD) + "/install_manifest.txt"));
+    std::istringstream linhas(le_arquivo(a.manifesto));
     for (std::string linha; std::getline(linhas, linha);)
-        manifesto.insert(fs::relative(linha, raiz).string());
-    EXPECT_EQ(arquivos_em(raiz), manifesto);
+        manifesto.insert(fs::path(linha).relative_path().string());
+    EXPECT_EQ(arquivos_em(a.raiz), manifesto);
 }
 
 } // namespace

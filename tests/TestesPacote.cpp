@@ -1,5 +1,7 @@
-// The Debian package as tools/pacote.sh builds it: built twice, in two directories, by the
-// fixture tests before these run; then checked as Debian checks its own packages.
+// The Debian packages as tools/pacote.sh builds them with dpkg-buildpackage: built twice, in two
+// directories, by the fixture, which also unpacks the game's package; then checked as Debian
+// checks its own. What the installed files do is tested on that unpacked tree with the install
+// tests.
 #include <gtest/gtest.h>
 
 #include "Comando.h"
@@ -9,44 +11,49 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The package built in one of the two directories.
-std::string deb_em(const char* pasta) {
-    for (const auto& e : fs::directory_iterator(std::string(JOGO_BUILD) + "/" + pasta))
-        if (e.path().extension() == ".deb")
-            return e.path().string();
+// The files of one kind a build left, by name.
+std::set<std::string> nomes(const fs::path& pasta, const std::string& extensao) {
+    std::set<std::string> achados;
+    for (const auto& e : fs::directory_iterator(pasta))
+        if (e.path().extension() == extensao)
+            achados.insert(e.path().filename().string());
+    return achados;
+}
+
+std::string deb() {
+    for (const std::string& nome : nomes(JOGO_PACOTES, ".deb"))
+        if (nome.rfind("jogo_", 0) == 0)
+            return std::string(JOGO_PACOTES) + "/" + nome;
     return "";
 }
 
-class PacoteDebian : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        // Its files, unpacked once for the checks that read them.
-        conteudo.emplace();
-        std::string saida;
-        ASSERT_EQ(roda("dpkg-deb -x " + aspas(deb()) + " " + aspas(conteudo->caminho()), &saida), 0)
-            << saida;
+TEST(PacoteDebian, DuasConstrucoesDoMesmoFonteSaoIdenticas) {
+    // The game's package and its debug symbols.
+    const auto debs = nomes(JOGO_PACOTES, ".deb");
+    EXPECT_EQ(debs.size(), 2u);
+    EXPECT_EQ(debs, nomes(JOGO_PACOTES_2, ".deb"));
+    for (const std::string& nome : debs) {
+        const std::string primeira = le_arquivo(std::string(JOGO_PACOTES) + "/" + nome);
+        EXPECT_FALSE(primeira.empty()) << nome;
+        EXPECT_TRUE(primeira == le_arquivo(std::string(JOGO_PACOTES_2) + "/" + nome)) << nome;
     }
-    static void TearDownTestSuite() { conteudo.reset(); }
-    static std::string deb() { return deb_em("pacote-a"); }
-    static fs::path raiz() { return conteudo->caminho(); }
-    static inline std::optional<Pasta> conteudo;
-};
-
-TEST_F(PacoteDebian, DuasConstrucoesDoMesmoCommitSaoIdenticas) {
-    const std::string primeira = le_arquivo(deb());
-    EXPECT_FALSE(primeira.empty());
-    EXPECT_TRUE(primeira == le_arquivo(deb_em("pacote-b")));
 }
 
-TEST_F(PacoteDebian, LintianNadaTemAApontar) {
+// The source package and both binary ones. An override that no longer matches is reported too.
+TEST(PacoteDebian, LintianNadaTemAApontar) {
+    const auto changes = nomes(JOGO_PACOTES, ".changes");
+    ASSERT_EQ(changes.size(), 1u);
+    Pasta temporaria; // lintian leaves files of its own in TMPDIR
     std::string saida;
-    EXPECT_EQ(roda("lintian --pedantic --display-info --fail-on error,warning,info,pedantic " +
-                       aspas(deb()),
+    EXPECT_EQ(roda("TMPDIR=" + aspas(temporaria.caminho()) +
+                       " lintian --pedantic --display-info --fail-on error,warning,info,pedantic " +
+                       aspas(std::string(JOGO_PACOTES) + "/" + *changes.begin()),
                    &saida),
               0)
         << saida;
@@ -54,49 +61,23 @@ TEST_F(PacoteDebian, LintianNadaTemAApontar) {
 
 // Control-flow protection is left out: Debian 12's own start-up files (Scrt1.o, crti.o) carry
 // no IBT or SHSTK mark, so the linker rightly leaves it off any program linked with them.
-TEST_F(PacoteDebian, ProgramaEndurecidoEDespido) {
-    const std::string programa = (raiz() / "usr" / "lib" / "games" / "jogo" / "jogo").string();
+TEST(PacoteDebian, ProgramaNaPastaDosJogosEndurecidoEDespido) {
+    const std::string programa = std::string(JOGO_CONTEUDO) + "/usr/lib/games/jogo/jogo";
     std::string saida;
     EXPECT_EQ(roda("hardening-check --nocfprotection " + aspas(programa), &saida), 0) << saida;
     EXPECT_EQ(roda("file -b " + aspas(programa), &saida), 0);
     EXPECT_NE(saida.find(", stripped"), std::string::npos) << saida;
 }
 
-TEST_F(PacoteDebian, DependeSoDasBibliotecasDeExecucao) {
+TEST(PacoteDebian, DependeSoDasBibliotecasDeExecucao) {
     std::string depende;
     ASSERT_EQ(roda("dpkg-deb -f " + aspas(deb()) + " Depends", &depende), 0);
     EXPECT_NE(depende.find("liballegro4.4"), std::string::npos) << depende;
     EXPECT_EQ(depende.find("-dev"), std::string::npos) << depende;
 }
 
-TEST_F(PacoteDebian, MenuMetainfoEManualValidos) {
-    const fs::path share = raiz() / "usr" / "share";
-    const fs::path entrada = share / "applications" / (std::string(JOGO_ID) + ".desktop");
-    std::string saida;
-    EXPECT_EQ(roda("desktop-file-validate " + aspas(entrada.string()), &saida), 0) << saida;
-    EXPECT_NE(le_arquivo(entrada).find("Exec=\"/usr/games/jogo\"\n"), std::string::npos);
-
-    const fs::path metainfo = share / "metainfo" / (std::string(JOGO_ID) + ".metainfo.xml");
-    EXPECT_EQ(roda("appstreamcli validate --pedantic --no-net " + aspas(metainfo.string()), &saida),
-              0)
-        << saida;
-    for (const char* grave : {"\nE: ", "\nW: "})
-        EXPECT_EQ(("\n" + saida).find(grave), std::string::npos) << saida;
-
-    // Rendered with every warning groff can give, which go to standard error.
-    const fs::path manual = share / "man" / "man6" / "jogo.6.gz";
-    EXPECT_EQ(roda("MANWIDTH=80 man --warnings -l " + aspas(manual.string()) + " 2>&1 >/dev/null",
-                   &saida),
-              0);
-    EXPECT_EQ(saida, "");
-    EXPECT_EQ(roda("MANWIDTH=80 man -l " + aspas(manual.string()), &saida), 0);
-    for (const char* secao : {"NAME", "SYNOPSIS", "CONTROLS", "FILES", "EXIT STATUS",
-                              "YOUR OWN PICTURES", "/usr/share/games/jogo/Arquivos/Imagens"})
-        EXPECT_NE(saida.find(secao), std::string::npos) << secao;
-}
-
 // Installed and removed with dpkg in a scratch root: nothing of the package stays behind.
-TEST_F(PacoteDebian, RemoverNaoDeixaNada) {
+TEST(PacoteDebian, RemoverNaoDeixaNada) {
     Pasta raiz_dpkg;
     const fs::path admin = fs::path(raiz_dpkg.caminho()) / "var" / "lib" / "dpkg";
     for (const char* pasta : {"info", "updates", "triggers"})

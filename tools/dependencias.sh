@@ -26,7 +26,27 @@ garante_pacotes() {
 PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
 PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
     xdotool libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
-    devscripts man-db appstream imagemagick python3-pil netpbm)
+    devscripts man-db appstream ninja-build git debhelper build-essential imagemagick python3-pil
+    netpbm)
+
+# Installs what debian/control asks to build the package with, when something is missing. Takes
+# the unpacked source tree.
+garante_dependencias_de_construcao() {
+    (cd "$1" && dpkg-checkbuilddeps 2>/dev/null) && return 0
+    local como=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || {
+            (cd "$1" && dpkg-checkbuilddeps) || true
+            echo "Install the build dependencies above as root (sudo is not available)." >&2
+            return 1
+        }
+        como=(sudo)
+    fi
+    echo "Installing the package's build dependencies"
+    "${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+        "${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq \
+            --no-install-recommends "$1" >/dev/null
+}
 
 # The archives this machine's apt is configured with, one "SITE RELEASE COMPONENT" line each.
 arquivos_do_apt() {

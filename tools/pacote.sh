@@ -1,26 +1,59 @@
 #!/usr/bin/env bash
-# Builds the Debian package in DIRECTORY (default build-pacote/) and prints its path. Built as
-# Debian builds its own: the distribution's compiler and linker flags from dpkg-buildflags, all
-# hardening on, no CMake build type over them; the program stripped; and every date taken from
-# the last commit, so that two builds of one commit are the same byte for byte.
+# Builds the Debian source and binary packages with dpkg-buildpackage, as a distribution builds
+# them, into DIRECTORY (default build-pacote/), and prints the path of the .changes. The upstream
+# tarball is `git archive` of the tracked files as they stand (the last commit when nothing has
+# changed) less debian/, which goes into the Debian tarball. The build runs in a private
+# temporary directory, whose path dpkg-buildflags maps away: two builds of the same files are the
+# same byte for byte wherever DIRECTORY is. DEB_BUILD_OPTIONS is honoured (nocheck, parallel=N).
+#
+# With --fonte, lays out the unpacked source tree and its tarball in DIRECTORY, builds nothing,
+# and prints the tree's path.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-raiz=$PWD
-. tools/dependencias.sh
-garante_pacotes "${PACOTES_JOGO[@]}" dpkg-dev file
-mkdir -p "${1:-build-pacote}"
-destino=$(cd "${1:-build-pacote}" && pwd)
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+. "$raiz/tools/dependencias.sh"
 
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
-    dpkg-parsechangelog -l instalacao/changelog -STimestamp)
-export SOURCE_DATE_EPOCH DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# Neither the tree's path nor the build's ends up in the program.
-mapas="-ffile-prefix-map=$raiz=. -ffile-prefix-map=$destino=."
-extra=-fstack-clash-protection
-cmake -S . -B "$destino" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER=g++ \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $extra $mapas" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" --log-level=WARNING >&2
-cmake --build "$destino" -j "$(nproc)" >&2
-(cd "$destino" && rm -f jogo_*.deb && cpack -G DEB >&2)
-ls "$destino"/jogo_*.deb
+so_fonte=false
+if [ "${1:-}" = --fonte ]; then
+    so_fonte=true
+    shift
+fi
+destino=${1:-$raiz/build-pacote}
+garante_pacotes git dpkg-dev
+
+cd "$raiz"
+versao=$(dpkg-parsechangelog -SVersion)
+upstream=${versao%-*}
+# A commit of the tracked files as they stand; nothing is stored, so whose it is does not matter.
+commit=$(git -c user.name=pacote -c user.email=pacote@jogo.invalid stash create)
+commit=${commit:-HEAD}
+
+trabalho=$(mktemp -d "${TMPDIR:-/tmp}/jogo-pacote.XXXXXX")
+trap 'rm -rf "$trabalho"' EXIT
+arvore="$trabalho/jogo-$upstream"
+git archive --format=tar --prefix="jogo-$upstream/" "$commit" -- . ':(exclude)debian' |
+    gzip -9n >"$trabalho/jogo_$upstream.orig.tar.gz"
+tar -C "$trabalho" -xzf "$trabalho/jogo_$upstream.orig.tar.gz"
+git archive --format=tar "$commit" debian | tar -C "$arvore" -xf -
+
+mkdir -p "$destino"
+destino=$(cd "$destino" && pwd)
+if $so_fonte; then
+    rm -rf "${destino:?}/jogo-$upstream" "$destino/jogo_$upstream.orig.tar.gz"
+    mv "$arvore" "$trabalho/jogo_$upstream.orig.tar.gz" "$destino/"
+    echo "$destino/jogo-$upstream"
+    exit 0
+fi
+
+garante_dependencias_de_construcao "$arvore"
+case " ${DEB_BUILD_OPTIONS:-} " in
+*" parallel="*) ;;
+*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(($(nproc) < 4 ? $(nproc) : 4))" ;;
+esac
+(cd "$arvore" && dpkg-buildpackage --unsigned-source --unsigned-changes >&2) ||
+    { echo "pacote: dpkg-buildpackage failed" >&2; exit 1; }
+
+rm -f "$destino"/jogo_"$upstream"* "$destino"/jogo-dbgsym_"$upstream"*
+for arquivo in "$trabalho"/*; do
+    [ -f "$arquivo" ] && mv "$arquivo" "$destino/"
+done
+ls "$destino"/jogo_"$versao"_*.changes

@@ -126,13 +126,13 @@ inline Figura como_aparece(const std::string& bmp) {
     return f;
 }
 
-// Waits for a frame that shows the pictures under `dados` pixel for pixel at both players'
+// Waits for a frame that shows the picture files `um` and `dois` pixel for pixel at the players'
 // starting places.
-inline bool mostra_os_dois(Partida& p, const std::string& dados,
-                           std::chrono::milliseconds prazo = PRAZO) {
-    const Figura um = como_aparece(le_arquivo(dados + "/" + IMAGEM_UM));
-    const Figura dois = como_aparece(le_arquivo(dados + "/" + IMAGEM_DOIS));
-    auto mostra = [](const Quadro& q, const Figura& f, const Caixa& onde) {
+inline bool mostra(Partida& p, const std::string& um, const std::string& dois,
+                   std::chrono::milliseconds prazo = PRAZO) {
+    const Figura figura_um = como_aparece(le_arquivo(um));
+    const Figura figura_dois = como_aparece(le_arquivo(dois));
+    auto mostra_em = [](const Quadro& q, const Figura& f, const Caixa& onde) {
         for (int y = 0; y < f.lado; ++y)
             for (int x = 0; x < f.lado; ++x)
                 if (q.pixel(onde.x + x, onde.y + y) !=
@@ -143,9 +143,15 @@ inline bool mostra_os_dois(Partida& p, const std::string& dados,
     return p.espera_quadro(
         [&](const Quadro& q) {
             return q.largura == LARGURA_JANELA && q.altura == ALTURA_JANELA &&
-                   mostra(q, um, INICIO_UM) && mostra(q, dois, INICIO_DOIS);
+                   mostra_em(q, figura_um, INICIO_UM) && mostra_em(q, figura_dois, INICIO_DOIS);
         },
         prazo);
+}
+
+// The same for the pictures under `dados`, where the game would read them.
+inline bool mostra_os_dois(Partida& p, const std::string& dados,
+                           std::chrono::milliseconds prazo = PRAZO) {
+    return mostra(p, dados + "/" + IMAGEM_UM, dados + "/" + IMAGEM_DOIS, prazo);
 }
 
 #endif // FATOSDOJOGO_H
