@@ -41,9 +41,17 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
     bool lido = false;
     personagem.setimg(ImagensDoPreparo::Carrega(imagem, &motivo, &lido));
     if (!personagem.getimg()) {
-        // The path is relative, so where it was looked for is half of what went wrong.
+        // The path is relative, so where it was looked for is half of what went wrong. The
+        // installed game's launcher hands the game links in a scratch folder: then the file the
+        // link leads to is what the player knows.
         std::error_code erro;
         const std::string pasta = std::filesystem::current_path(erro).string();
+        std::error_code sem_link;
+        std::filesystem::path alvo;
+        if (std::filesystem::is_symlink(imagem, sem_link))
+            alvo = std::filesystem::read_symlink(imagem, sem_link);
+        if (!sem_link && alvo.is_relative() && !alvo.empty())
+            alvo = std::filesystem::path(imagem).parent_path() / alvo;
         // A file that was there but could not be taken gets a way to make one that can.
         const std::string nome = std::filesystem::path(imagem).filename().string();
         const std::string conselho =
@@ -53,9 +61,13 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
                        nome
                  : "";
         char texto[4096]; // what the library's own message buffer holds
-        std::snprintf(texto, sizeof texto,
-                      "Could not load the image \"%s\" from the folder \"%s\": %s.%s", imagem,
-                      erro ? "(unknown)" : pasta.c_str(), motivo, conselho.c_str());
+        if (!sem_link && !alvo.empty())
+            std::snprintf(texto, sizeof texto, "Could not load the image \"%s\": %s.%s",
+                          alvo.c_str(), motivo, conselho.c_str());
+        else
+            std::snprintf(texto, sizeof texto,
+                          "Could not load the image \"%s\" from the folder \"%s\": %s.%s", imagem,
+                          erro ? "(unknown)" : pasta.c_str(), motivo, conselho.c_str());
         Falha(texto);
         return false;
     }

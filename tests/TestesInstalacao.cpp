@@ -13,6 +13,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -111,7 +112,7 @@ TEST_F(Instalado, AFiguraDoJogadorSubstituiSoAQuela) {
         p->inicia();
         ASSERT_TRUE(p->acha_janela()) << p->relato();
         EXPECT_TRUE(mostra(*p, c.dois ? figuras + "Objeto1.bmp" : propria,
-                              c.dois ? propria : figuras + "Objeto2.bmp"))
+                           c.dois ? propria : figuras + "Objeto2.bmp"))
             << "the player's " << nome << " and the game's other picture; " << p->relato();
         p->segura(XK_Escape);
         EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 0)) << p->relato();
@@ -125,7 +126,14 @@ TEST_F(Instalado, UmaFiguraDoJogadorQuebradaERecusadaCom255ESuaMensagem) {
     p->inicia();
     ASSERT_TRUE(espera_ate([&] { return p->mensagem_aberta() || !p->jogo().vivo(); }))
         << p->relato();
-    EXPECT_NE(p->mensagem().find("Objeto2.bmp"), std::string::npos) << p->mensagem();
+    // It names the player's own file, not the launcher's scratch folder of links.
+    std::string mensagem = p->mensagem(); // broken into lines for the dialog
+    std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
+    EXPECT_NE(
+        mensagem.find("\"" + p->pasta().caminho() + "/dados/jogo/Arquivos/Imagens/Objeto2.bmp\""),
+        std::string::npos)
+        << p->mensagem();
+    EXPECT_NE(mensagem.find("it is not a BMP file"), std::string::npos) << p->mensagem();
     p->fecha_mensagem();
     EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 255)) << p->relato();
     EXPECT_TRUE(vazia(*p)) << "the launcher left its directory behind";
