@@ -50,7 +50,8 @@ echo "lint: clang-tidy, ${#fontes[@]} files"
 printf '%s\0' "${fontes[@]}" |
     xargs -0 -P "$(nproc)" -n 1 bash -c \
         'saida=$("$0" -p "$1" --quiet --warnings-as-errors="*" "$2" 2>&1) ||
-            { printf "%s\n" "$saida"; exit 1; }' "$clang_tidy" "$build" || status=1
+            { printf "%s\n" "$saida" | grep -v " generated\.$"; exit 1; }' "$clang_tidy" "$build" ||
+    status=1
 
 if [ "$status" -eq 0 ]; then echo "lint: clean"; else echo "lint: findings above" >&2; fi
 exit "$status"
