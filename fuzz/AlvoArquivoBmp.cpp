@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
         std::abort();
     return 0;

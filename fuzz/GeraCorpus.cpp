@@ -2,8 +2,8 @@
 // Run through tools/gera_corpus.sh; the corpus is committed.
 #include "Bmp.h"
 
-#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -53,7 +53,7 @@ Bmp com_alfa(std::uint32_t bits) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+        std::cerr << "usage: " << argv[0] << " DIRECTORY\n";
         return 2;
     }
     Bmp paleta_curta = com_bits(8);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     Bmp com_perfil = com_cabecalho(124, com_bits(24));
     com_perfil.perfil = std::string(64, '\x42');
     const struct {
-        const char* nome;
+        const char* nome = nullptr;
         Bmp bmp;
     } tipos[] = {
         {"24_bits", com_bits(24)},

@@ -22,7 +22,7 @@ const char* const SEM_MEMORIA = "there is not enough memory to read it";
 const char* ArquivoBmp::Le(const char* caminho, std::vector<unsigned char>& dados) {
     constexpr std::size_t maximo = VerificacaoBmp::ARQUIVO_MAXIMO;
     // Checked before opening: opening a FIFO, say, would wait for a writer forever.
-    struct stat info;
+    struct stat info {};
     if (stat(caminho, &info) != 0)
         return std::strerror(errno);
     if (!S_ISREG(info.st_mode))
@@ -58,7 +58,7 @@ const char* ArquivoBmp::Le(const char* caminho, std::vector<unsigned char>& dado
             razao = SEM_MEMORIA;
         }
     }
-    std::fclose(arquivo);
+    static_cast<void>(std::fclose(arquivo)); // only read: closing it loses nothing
     return razao;
 }
 

@@ -25,7 +25,7 @@ public:
                            bool* lido = nullptr);
 
 private:
-    BITMAP* Copia(const char** motivo, bool* lido) const;
+    BITMAP* Copia(const char** razao, bool* foi_lido) const;
     void Esquece();
 
     static ImagensDoPreparo* aberta;

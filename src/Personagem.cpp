@@ -3,9 +3,7 @@
 #include "Constantes.h"
 #include "ImagensDoPreparo.h"
 
-Personagem::Personagem()
-    : img(ImagensDoPreparo::Carrega(IMAGEM_JOGADOR)), x(350), y(250), h(TAMANHO_PERSONAGEM),
-      l(TAMANHO_PERSONAGEM), vx(1), vy(1) {}
+Personagem::Personagem() : img(ImagensDoPreparo::Carrega(IMAGEM_JOGADOR)) {}
 
 // Owning the image here, rather than in each player, keeps a bare character from leaking it.
 Personagem::~Personagem() {

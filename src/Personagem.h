@@ -3,6 +3,8 @@
 #ifndef PERSONAGEM_H
 #define PERSONAGEM_H
 
+#include "Constantes.h"
+
 #include <allegro.h>
 
 class Personagem {
@@ -49,12 +51,12 @@ protected:
 private:
     BITMAP* img;
     BITMAP* buffer = nullptr;
-    int x;
-    int y;
-    int h;
-    int l;
-    int vx;
-    int vy;
+    int x = 350;
+    int y = 250;
+    int h = TAMANHO_PERSONAGEM;
+    int l = TAMANHO_PERSONAGEM;
+    int vx = 1;
+    int vy = 1;
 };
 
 #endif // PERSONAGEM_H

@@ -60,14 +60,16 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
                    "picture with:\nconvert picture.png BMP3:" +
                        nome
                  : "";
-        char texto[4096]; // what the library's own message buffer holds
+        // What the library's own message buffer holds; a longer text is cut, as it would be.
+        char texto[4096];
         if (!sem_link && !alvo.empty())
-            std::snprintf(texto, sizeof texto, "Could not load the image \"%s\": %s.%s",
-                          alvo.c_str(), motivo, conselho.c_str());
+            static_cast<void>(std::snprintf(texto, sizeof texto,
+                                            R"(Could not load the image "%s": %s.%s)", alvo.c_str(),
+                                            motivo, conselho.c_str()));
         else
-            std::snprintf(texto, sizeof texto,
-                          "Could not load the image \"%s\" from the folder \"%s\": %s.%s", imagem,
-                          erro ? "(unknown)" : pasta.c_str(), motivo, conselho.c_str());
+            static_cast<void>(std::snprintf(
+                texto, sizeof texto, R"(Could not load the image "%s" from the folder "%s": %s.%s)",
+                imagem, erro ? "(unknown)" : pasta.c_str(), motivo, conselho.c_str()));
         Falha(texto);
         return false;
     }

@@ -10,6 +10,7 @@
 class Principal {
 public:
     Principal();
+    ~Principal() = default;
     Principal(const Principal&) = delete;
     Principal& operator=(const Principal&) = delete;
 

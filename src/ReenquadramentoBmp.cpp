@@ -57,6 +57,30 @@ void pinta_transparentes(unsigned char* pixels, const FormaBmp& f) {
         }
 }
 
+// One run-length command, or the two bytes of a jump.
+void poe_par(std::vector<unsigned char>& s, unsigned a, unsigned b) {
+    s.push_back(static_cast<unsigned char>(a));
+    s.push_back(static_cast<unsigned char>(b));
+}
+
+// The copy whose pixels start at `p`, cut to its first `n`.
+void poe_copia(std::vector<unsigned char>& s, const unsigned char* p, unsigned n,
+               bool quatro_bits) {
+    if (n >= 3) { // a shorter copy, padded again
+        poe_par(s, 0, n);
+        const std::size_t cabem = quatro_bits ? (n + 1) / 2 : n;
+        s.insert(s.end(), p, p + cabem);
+        if (cabem & 1)
+            s.push_back(0);
+    } else if (quatro_bits) { // a run alternates two pixels, as a copy's first byte holds
+        if (n > 0)
+            poe_par(s, n, p[0]);
+    } else { // copies are of three pixels at least: single runs instead
+        for (unsigned i = 0; i < n; ++i)
+            poe_par(s, 1, p[i]);
+    }
+}
+
 // The run-length stream, whose commands the check has vouched for, with every run and copy cut
 // at its row's end: the reader would write the rest past the row, into the next one or past the
 // bitmap.
@@ -66,44 +90,32 @@ std::vector<unsigned char> recorta_rle(const unsigned char* p, const FormaBmp& f
     std::vector<unsigned char> s;
     s.reserve(f.bytes);
     std::int64_t x = 0;
-    const auto poe = [&](unsigned a, unsigned b) {
-        s.push_back(static_cast<unsigned char>(a));
-        s.push_back(static_cast<unsigned char>(b));
+    // Of `pixels` from column x, those the row holds.
+    const auto na_linha = [&](unsigned pixels) {
+        return static_cast<unsigned>(std::min<std::int64_t>(pixels, f.largura - x));
     };
     while (p < fim) {
         const unsigned conta = p[0], valor = p[1];
         p += 2;
         if (conta > 0) {
-            const auto n = static_cast<unsigned>(std::min<std::int64_t>(conta, f.largura - x));
+            const unsigned n = na_linha(conta);
             if (n > 0)
-                poe(n, valor);
+                poe_par(s, n, valor);
             x += n;
         } else if (valor < 3) { // end of row, end of picture, or a jump
-            poe(0, valor);
+            poe_par(s, 0, valor);
             if (valor == 0)
                 x = 0;
             if (valor == 2) {
-                poe(p[0], p[1]);
+                poe_par(s, p[0], p[1]);
                 x += p[0];
                 p += 2;
             }
         } else {
             std::size_t bytes = quatro_bits ? (valor + 1) / 2 : valor;
             bytes += bytes & 1;
-            const auto n = static_cast<unsigned>(std::min<std::int64_t>(valor, f.largura - x));
-            if (n >= 3) { // a shorter copy, padded again
-                poe(0, n);
-                const std::size_t cabem = quatro_bits ? (n + 1) / 2 : n;
-                s.insert(s.end(), p, p + cabem);
-                if (cabem & 1)
-                    s.push_back(0);
-            } else if (quatro_bits) { // a run alternates two pixels, as a copy's first byte holds
-                if (n > 0)
-                    poe(n, p[0]);
-            } else { // copies are of three pixels at least: single runs instead
-                for (unsigned i = 0; i < n; ++i)
-                    poe(1, p[i]);
-            }
+            const unsigned n = na_linha(valor);
+            poe_copia(s, p, n, quatro_bits);
             x += n;
             p += bytes;
         }
@@ -114,8 +126,8 @@ std::vector<unsigned char> recorta_rle(const unsigned char* p, const FormaBmp& f
 // The reader pulls its bytes through these, from the copy's pieces, one after another.
 struct Leitura {
     struct Trecho {
-        const unsigned char* dados;
-        std::size_t tamanho;
+        const unsigned char* dados = nullptr;
+        std::size_t tamanho = 0;
     } trechos[3];
     int atual = -1;
     const unsigned char* p = nullptr; // within the current piece
@@ -138,7 +150,7 @@ Leitura& leitura(void* dados) {
     return *static_cast<Leitura*>(dados);
 }
 
-int fecha(void*) {
+int fecha(void* /*d*/) {
     return 0;
 }
 int le_byte(void* d) {
@@ -165,10 +177,10 @@ long le_bloco(void* destino, long n, void* d) {
     }
     return static_cast<long>(lidos);
 }
-int escreve_byte(int, void*) {
+int escreve_byte(int /*c*/, void* /*d*/) {
     return EOF;
 }
-long escreve_bloco(const void*, long, void*) {
+long escreve_bloco(const void* /*origem*/, long /*n*/, void* /*d*/) {
     return 0;
 }
 // Packfile seeks are relative and forwards only.
@@ -176,7 +188,7 @@ int avanca(void* d, int deslocamento) {
     Leitura& l = leitura(d);
     if (deslocamento < 0)
         return -1;
-    std::size_t falta = static_cast<std::size_t>(deslocamento);
+    auto falta = static_cast<std::size_t>(deslocamento);
     while (falta > 0 && l.ha_mais()) {
         const std::size_t passo = std::min(falta, static_cast<std::size_t>(l.fim - l.p));
         l.p += passo;
@@ -188,7 +200,7 @@ int no_fim(void* d) {
     Leitura& l = leitura(d);
     return l.p == l.fim && !l.ha_mais();
 }
-int erro(void*) {
+int erro(void* /*d*/) {
     return 0;
 }
 

@@ -19,6 +19,7 @@ public:
     // Frames the checked file `dados` that `forma` describes. The copy refers to the file's own
     // pixels unless it had to change them. Throws std::bad_alloc when memory runs out.
     ReenquadramentoBmp(const unsigned char* dados, const FormaBmp& forma);
+    ~ReenquadramentoBmp() = default;
     ReenquadramentoBmp(const ReenquadramentoBmp&) = delete;
     ReenquadramentoBmp& operator=(const ReenquadramentoBmp&) = delete;
 

@@ -49,101 +49,155 @@ std::uint32_t alfa_lido(std::uint32_t bits, bool cinco_bits_verde, std::uint32_t
 // A row may run on into its padding, the pixels a stored row would hold up to its last whole
 // 32-bit word, as ImageMagick writes them: the copy the reader gets cuts them at the row's end
 // (`recorta`), since the reader would write them into the next row or past the bitmap.
-const char* percorre_rle(const unsigned char* inicio, const unsigned char* fim,
-                         std::int64_t largura, std::int64_t altura, bool quatro_bits,
-                         std::size_t& usados, bool& recorta) {
-    const std::int64_t por_palavra = quatro_bits ? 8 : 4;
-    const std::int64_t com_preenchimento = (largura + por_palavra - 1) / por_palavra * por_palavra;
-    const unsigned char* p = inicio;
-    std::int64_t x = 0, y = 0;
-    while (fim - p >= 2) {
+class PercursoRle {
+public:
+    PercursoRle(const unsigned char* dados, const unsigned char* fim_dos_dados,
+                std::int64_t largura_da_imagem, std::int64_t altura_da_imagem, bool de_4_bits)
+        : inicio(dados), p(dados), fim(fim_dos_dados), largura(largura_da_imagem),
+          altura(altura_da_imagem), quatro_bits(de_4_bits),
+          com_preenchimento(ate_a_palavra(largura_da_imagem, de_4_bits ? 8 : 4)) {}
+
+    // Null, with `usados` and `recorta` set, when the reader can decode the stream safely.
+    const char* percorre(std::size_t& usados, bool& recorta) {
+        Passo passo = Passo::segue;
+        while (passo == Passo::segue)
+            passo = fim - p >= 2 ? comando() : Passo::curto;
+        if (passo == Passo::fora)
+            return FORA;
+        if (passo == Passo::curto)
+            return "its compressed pixels are cut short";
+        usados = static_cast<std::size_t>(p - inicio);
+        recorta = recorta || passa_da_linha;
+        return nullptr;
+    }
+
+private:
+    // What a command leaves the walk to do.
+    enum class Passo { segue, fim_da_imagem, fora, curto };
+
+    // A row's pixels up to its last whole 32-bit word.
+    static std::int64_t ate_a_palavra(std::int64_t pixels, std::int64_t por_palavra) {
+        return (pixels + por_palavra - 1) / por_palavra * por_palavra;
+    }
+
+    Passo comando() {
         const unsigned conta = p[0], valor = p[1];
         p += 2;
-        if (conta > 0) {
-            if (y >= altura)
-                return FORA;
-            x += conta;
-            if (x > com_preenchimento)
-                return FORA;
-            recorta = recorta || x > largura;
-        } else if (valor == 0) {
+        if (conta > 0)
+            return pinta(conta);
+        if (valor == 0) {
             x = 0;
-            if (++y >= altura) {
-                usados = static_cast<std::size_t>(p - inicio);
-                return nullptr;
-            }
-        } else if (valor == 1) {
-            usados = static_cast<std::size_t>(p - inicio);
-            return nullptr;
-        } else if (valor == 2) {
-            if (fim - p < 2)
-                break;
-            x += p[0];
-            y += p[1];
-            p += 2;
-            if (x > largura || y > altura)
-                return FORA;
-        } else {
-            if (y >= altura)
-                return FORA;
-            x += valor;
-            if (x > com_preenchimento)
-                return FORA;
-            recorta = recorta || x > largura;
-            std::size_t bytes = quatro_bits ? (valor + 1) / 2 : valor;
-            bytes += bytes & 1; // copies are padded to whole 16-bit words
-            if (static_cast<std::size_t>(fim - p) < bytes)
-                break;
-            p += bytes;
+            return ++y >= altura ? Passo::fim_da_imagem : Passo::segue;
         }
+        if (valor == 1)
+            return Passo::fim_da_imagem;
+        if (valor == 2)
+            return salta();
+        return copia(valor);
     }
-    return "its compressed pixels are cut short";
+
+    // `n` pixels from where the reader stands, as a run or a copy.
+    Passo pinta(unsigned n) {
+        if (y >= altura)
+            return Passo::fora;
+        x += n;
+        if (x > com_preenchimento)
+            return Passo::fora;
+        passa_da_linha = passa_da_linha || x > largura;
+        return Passo::segue;
+    }
+
+    Passo salta() {
+        if (fim - p < 2)
+            return Passo::curto;
+        x += p[0];
+        y += p[1];
+        p += 2;
+        return x > largura || y > altura ? Passo::fora : Passo::segue;
+    }
+
+    Passo copia(unsigned n) {
+        const Passo passo = pinta(n);
+        if (passo != Passo::segue)
+            return passo;
+        std::size_t bytes = quatro_bits ? (n + 1) / 2 : n;
+        bytes += bytes & 1; // copies are padded to whole 16-bit words
+        if (static_cast<std::size_t>(fim - p) < bytes)
+            return Passo::curto;
+        p += bytes;
+        return Passo::segue;
+    }
+
+    const unsigned char* const inicio;
+    const unsigned char* p;
+    const unsigned char* const fim;
+    const std::int64_t largura;
+    const std::int64_t altura;
+    const bool quatro_bits;
+    const std::int64_t com_preenchimento;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    bool passa_da_linha = false;
+};
+
+bool comprimida(const FormaBmp& f) {
+    return f.compressao == RLE8 || f.compressao == RLE4;
 }
 
 std::uint64_t bytes_por_pixel(std::uint32_t bits) {
     return bits <= 8 ? 1 : bits / 8; // palette pictures decode into 8 bits
 }
 
-} // namespace
+// What the check reads from the headers besides what the reader is told.
+struct Cabecalho {
+    std::uint32_t inicio_pixels = 0; // as the file header gives it
+    std::uint32_t tamanho = 0;       // of the info header
+    std::uint32_t planos = 0;
+    std::uint32_t cores = 0; // palette entries declared; 0: as many as the depth has
+};
 
-const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tamanho,
-                                     FormaBmp* saida) {
+// The signature, the headers' kind and the fields that say the picture's shape.
+const char* le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabecalho& c,
+                         FormaBmp& f) {
     if (tamanho < 18 || dados[0] != 'B' || dados[1] != 'M')
         return "it is not a BMP file";
     // Every offset the reader takes from the header stays far below 2^31 once it lies within a
     // file of at most ARQUIVO_MAXIMO bytes: the reader's signed palette length cannot go negative.
-    if (tamanho > ARQUIVO_MAXIMO)
+    if (tamanho > VerificacaoBmp::ARQUIVO_MAXIMO)
         return "it is larger than 64 MiB, the most the game reads";
-    const std::uint32_t inicio_pixels = le32(dados + 10);
-    const std::uint32_t cabecalho = le32(dados + 14);
-    if (cabecalho != OS2 && cabecalho != WINDOWS && cabecalho != V2 && cabecalho != V3 &&
-        cabecalho != V4 && cabecalho != V5)
+    c.inicio_pixels = le32(dados + 10);
+    c.tamanho = le32(dados + 14);
+    if (c.tamanho != OS2 && c.tamanho != WINDOWS && c.tamanho != V2 && c.tamanho != V3 &&
+        c.tamanho != V4 && c.tamanho != V5)
         return "its BMP header is of a kind the game cannot read";
-    if (tamanho < 14 + cabecalho)
+    if (tamanho < 14 + c.tamanho)
         return "its header is cut short";
 
-    FormaBmp f;
-    f.os2 = cabecalho == OS2;
-    std::uint32_t planos, cores = 0;
-    std::int64_t altura;
+    f.os2 = c.tamanho == OS2;
+    std::int64_t altura = 0;
     if (f.os2) {
         f.largura = le16(dados + 18);
         altura = le16(dados + 20);
-        planos = le16(dados + 22);
+        c.planos = le16(dados + 22);
         f.bits = le16(dados + 24);
     } else {
         f.largura = static_cast<std::int32_t>(le32(dados + 18));
         altura = static_cast<std::int32_t>(le32(dados + 22));
-        planos = le16(dados + 26);
+        c.planos = le16(dados + 26);
         f.bits = le16(dados + 28);
         f.compressao = le32(dados + 30);
-        cores = le32(dados + 46);
+        c.cores = le32(dados + 46);
     }
     f.de_cima_para_baixo = altura < 0;
     f.altura = f.de_cima_para_baixo ? -altura : altura;
+    return nullptr;
+}
+
+// Whether the reader decodes pictures of this size, depth and compression.
+const char* confere_formato(const Cabecalho& c, const FormaBmp& f) {
     if (!lado_lido(f.largura) || !lado_lido(f.altura))
         return "its width and height must each be between 1 and 16384 pixels";
-    if (planos != 1)
+    if (c.planos != 1)
         return "its header is inconsistent (it must have one colour plane)";
     const bool profundidade_lida = f.bits == 1 || f.bits == 4 || f.bits == 8 || f.bits == 24 ||
                                    (!f.os2 && (f.bits == 16 || f.bits == 32));
@@ -155,17 +209,21 @@ const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tam
                                  (f.compressao == MASCARAS && (f.bits == 16 || f.bits == 32));
     if (!compressao_lida)
         return "its compression is not one the game can read";
-    const bool comprimida = f.compressao == RLE8 || f.compressao == RLE4;
-    if (comprimida && f.de_cima_para_baixo)
+    if (comprimida(f) && f.de_cima_para_baixo)
         return "it is compressed and stored top-down, which BMP files may not be";
+    return nullptr;
+}
 
+// The colour masks and the alpha mask, and where the palette starts, after them.
+const char* le_mascaras(const unsigned char* dados, std::size_t tamanho, const Cabecalho& c,
+                        FormaBmp& f) {
     // Masks follow a 40-byte header, and sit inside the later ones, alpha from 56 bytes on.
-    std::uint64_t depois_do_cabecalho = 14 + static_cast<std::uint64_t>(cabecalho);
+    std::uint64_t depois_do_cabecalho = 14 + static_cast<std::uint64_t>(c.tamanho);
     if (f.compressao == MASCARAS) {
         std::uint64_t onde = 14 + WINDOWS;
-        if (cabecalho == WINDOWS) {
+        if (c.tamanho == WINDOWS) {
             depois_do_cabecalho += 12;
-            if (depois_do_cabecalho > std::min<std::uint64_t>(tamanho, inicio_pixels))
+            if (depois_do_cabecalho > std::min<std::uint64_t>(tamanho, c.inicio_pixels))
                 return "its colour masks are missing";
         }
         for (std::uint32_t& m : f.mascaras) {
@@ -175,50 +233,79 @@ const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tam
         if (!mascaras_lidas(f.bits, f.mascaras))
             return "its colour masks are not ones the game can read";
     }
-    if (cabecalho >= V3)
+    if (c.tamanho >= V3)
         f.alfa = alfa_lido(f.bits, f.compressao == SEM_COMPRESSAO || f.mascaras[0] == 0x7c00,
                            le32(dados + 14 + 52));
+    f.paleta = static_cast<std::size_t>(depois_do_cabecalho);
+    return nullptr;
+}
 
-    // The reader decodes into a bitmap of the file's own depth (palette files into 8 bits),
-    // then converts it to the depth in force: both exist at once.
+// The reader decodes into a bitmap of the file's own depth (palette files into 8 bits), then
+// converts it to the depth in force: both exist at once.
+const char* confere_memoria(const FormaBmp& f) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(f.largura) * f.altura;
     const std::uint64_t lido = pixels * bytes_por_pixel(f.bits);
     const std::uint64_t convertido = pixels * ((get_color_depth() + 7) / 8);
-    if (lido > IMAGEM_MAXIMA || convertido > IMAGEM_MAXIMA)
+    if (lido > VerificacaoBmp::IMAGEM_MAXIMA || convertido > VerificacaoBmp::IMAGEM_MAXIMA)
         return "once decoded it would take more than 32 MiB of memory, the most the game allows "
                "a picture";
+    return nullptr;
+}
 
+// The palette, between the headers and the pixels, and where the pixels start.
+const char* le_paleta(std::size_t tamanho, const Cabecalho& c, FormaBmp& f) {
     // A palette only means something up to 8 bits; past that the reader is not given one.
     if (f.bits <= 8) {
         const std::uint32_t maximo = 1u << f.bits;
-        if (cores > maximo)
+        if (c.cores > maximo)
             return "its palette is larger than its colour depth allows";
-        f.entradas = f.os2 || cores == 0 ? maximo : cores;
+        f.entradas = f.os2 || c.cores == 0 ? maximo : c.cores;
     }
-    f.paleta = static_cast<std::size_t>(depois_do_cabecalho);
-    if (depois_do_cabecalho + std::uint64_t{f.entradas} * (f.os2 ? 3 : 4) > inicio_pixels)
+    if (std::uint64_t{f.paleta} + std::uint64_t{f.entradas} * (f.os2 ? 3 : 4) > c.inicio_pixels)
         return "its palette does not fit before its pixels";
-    if (inicio_pixels > tamanho)
+    if (c.inicio_pixels > tamanho)
         return "its pixels start past the end of the file";
-    f.pixels = inicio_pixels;
+    f.pixels = c.inicio_pixels;
+    return nullptr;
+}
 
+// The pixels the reader takes: a run-length stream it can walk safely, or rows it finds whole.
+const char* le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp& f) {
+    if (comprimida(f))
+        return PercursoRle(dados + f.pixels, dados + tamanho, f.largura, f.altura,
+                           f.compressao == RLE4)
+            .percorre(f.bytes, f.recorta);
+    // Every row is padded to whole 32-bit words, but the reader needs no more than the pixels of
+    // the last one: the padding missing there is added in its copy.
     const std::size_t ha = tamanho - f.pixels;
-    if (comprimida) {
-        const char* razao = percorre_rle(dados + f.pixels, dados + tamanho, f.largura, f.altura,
-                                         f.compressao == RLE4, f.bytes, f.recorta);
-        if (razao)
-            return razao;
-    } else {
-        // Every row is padded to whole 32-bit words, but the reader needs no more than the
-        // pixels of the last one: the padding missing there is added in its copy.
-        const std::uint64_t bits_linha = static_cast<std::uint64_t>(f.largura) * f.bits;
-        f.linha = static_cast<std::size_t>((bits_linha + 31) / 32 * 4);
-        const std::uint64_t todas = std::uint64_t{f.linha} * f.altura;
-        if (ha < todas - f.linha + (bits_linha + 7) / 8)
-            return "its pixel rows are cut short";
-        f.bytes = static_cast<std::size_t>(std::min<std::uint64_t>(ha, todas));
-        f.faltam = static_cast<std::size_t>(todas - f.bytes);
-    }
+    const std::uint64_t bits_linha = static_cast<std::uint64_t>(f.largura) * f.bits;
+    f.linha = static_cast<std::size_t>((bits_linha + 31) / 32 * 4);
+    const std::uint64_t todas = std::uint64_t{f.linha} * f.altura;
+    if (ha < todas - f.linha + (bits_linha + 7) / 8)
+        return "its pixel rows are cut short";
+    f.bytes = static_cast<std::size_t>(std::min<std::uint64_t>(ha, todas));
+    f.faltam = static_cast<std::size_t>(todas - f.bytes);
+    return nullptr;
+}
+
+} // namespace
+
+const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tamanho,
+                                     FormaBmp* saida) {
+    Cabecalho c;
+    FormaBmp f;
+    if (const char* razao = le_cabecalho(dados, tamanho, c, f))
+        return razao;
+    if (const char* razao = confere_formato(c, f))
+        return razao;
+    if (const char* razao = le_mascaras(dados, tamanho, c, f))
+        return razao;
+    if (const char* razao = confere_memoria(f))
+        return razao;
+    if (const char* razao = le_paleta(tamanho, c, f))
+        return razao;
+    if (const char* razao = le_pixels(dados, tamanho, f))
+        return razao;
     if (saida)
         *saida = f;
     return nullptr;

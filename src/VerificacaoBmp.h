@@ -37,10 +37,10 @@ public:
     static constexpr std::uint64_t IMAGEM_MAXIMA = std::uint64_t{32} << 20;
 
     // Checks a whole BMP file of `tamanho` bytes against what the reader can decode safely in
-    // the current colour depth. Returns null when it can, filling `forma` when given, or why it
+    // the current colour depth. Returns null when it can, filling `saida` when given, or why it
     // cannot.
     static const char* Verifica(const unsigned char* dados, std::size_t tamanho,
-                                FormaBmp* forma = nullptr);
+                                FormaBmp* saida = nullptr);
 };
 
 #endif // VERIFICACAOBMP_H

@@ -45,11 +45,11 @@ inline char padrao(std::int64_t y, std::int64_t o) {
     return static_cast<char>((y * 31 + o * 7 + 1) & 0xff);
 }
 
-inline std::string monta(const Bmp& b) {
-    const bool os2 = b.cabecalho == 12;
+// The info header, of the size `b` says.
+inline std::string cabecalho_de_info(const Bmp& b) {
     std::string info;
     poe(info, b.cabecalho, 4);
-    if (os2) {
+    if (b.cabecalho == 12) {
         poe(info, b.largura, 2);
         poe(info, b.altura, 2);
         poe(info, b.planos, 2);
@@ -79,6 +79,29 @@ inline std::string monta(const Bmp& b) {
             info.replace(108, 4, intencao);
         }
     }
+    return info;
+}
+
+// The default pixels of `b`, as many as its rows take or its cut leaves.
+inline std::string pixels_padrao(const Bmp& b) {
+    std::string pixels;
+    const std::int64_t linha = (std::max<std::int64_t>(b.largura, 0) * b.bits + 31) / 32 * 4;
+    const std::int64_t linhas = std::abs(b.altura);
+    std::int64_t bytes = linha * linhas;
+    if (b.corte >= 0)
+        bytes = std::min(bytes, b.corte);
+    pixels.resize(static_cast<std::size_t>(bytes));
+    for (std::int64_t i = 0; i < bytes; ++i) {
+        const std::int64_t guardada = i / linha;
+        pixels[static_cast<std::size_t>(i)] =
+            padrao(b.altura < 0 ? linhas - 1 - guardada : guardada, i % linha);
+    }
+    return pixels;
+}
+
+inline std::string monta(const Bmp& b) {
+    const bool os2 = b.cabecalho == 12;
+    std::string info = cabecalho_de_info(b);
     if (b.cabecalho == 40 && b.compressao == 3)
         for (int i = 0; i < 3; ++i)
             poe(info, mascara(b, i), 4);
@@ -91,22 +114,11 @@ inline std::string monta(const Bmp& b) {
     const std::int64_t inicio =
         b.inicio >= 0 ? b.inicio : 14 + static_cast<std::int64_t>(info.size());
     // A gap before the pixels holds bytes unlike them, so that reading it as pixels shows.
-    info.resize(std::max<std::int64_t>(inicio - 14, info.size()), '\xa5');
+    if (inicio - 14 > static_cast<std::int64_t>(info.size()))
+        info.resize(static_cast<std::size_t>(inicio - 14), '\xa5');
 
-    std::string pixels = b.pixels;
-    if (pixels.empty() && b.compressao != 1 && b.compressao != 2) {
-        const std::int64_t linha = (std::max<std::int64_t>(b.largura, 0) * b.bits + 31) / 32 * 4;
-        const std::int64_t linhas = std::abs(b.altura);
-        std::int64_t bytes = linha * linhas;
-        if (b.corte >= 0)
-            bytes = std::min(bytes, b.corte);
-        pixels.resize(static_cast<std::size_t>(bytes));
-        for (std::int64_t i = 0; i < bytes; ++i) {
-            const std::int64_t guardada = i / linha;
-            pixels[static_cast<std::size_t>(i)] =
-                padrao(b.altura < 0 ? linhas - 1 - guardada : guardada, i % linha);
-        }
-    }
+    const bool pixels_dados = !b.pixels.empty() || b.compressao == 1 || b.compressao == 2;
+    const std::string pixels = pixels_dados ? b.pixels : pixels_padrao(b);
     std::string s = b.assinatura;
     poe(s, 14 + info.size() + pixels.size() + b.perfil.size(), 4);
     poe(s, 0, 4);

@@ -15,7 +15,8 @@ long vezes_liberado(BITMAP* b) {
 } // namespace interceptacao
 
 template <typename F> static F real(const char* nome) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, nome)); // NOLINT: dlsym's void* to a function
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's void* to a function
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, nome));
 }
 
 // The library calls these for its own scratch bitmaps too (while loading a file, say); only the

@@ -17,6 +17,7 @@
 namespace {
 
 const char* verifica(const std::string& s) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a string's bytes, unsigned
     return ArquivoBmp::Verifica(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }
 
@@ -493,10 +494,10 @@ unsigned char alfa_variado(int i) {
     const unsigned char a[] = {0, 255, 128, 1};
     return a[i % 4];
 }
-unsigned char alfa_zero(int) {
+unsigned char alfa_zero(int /*i*/) {
     return 0;
 }
-unsigned char alfa_cheio(int) {
+unsigned char alfa_cheio(int /*i*/) {
     return 255;
 }
 
@@ -570,10 +571,10 @@ Bmp rgb_555_com_rosa(unsigned char (*alfa)(int)) {
 }
 
 struct CasoDeAlfa {
-    const char* nome;
+    const char* nome = nullptr;
     Bmp bmp;
     Bmp gemeo; // what it must show
-    int transparentes;
+    int transparentes = 0;
 };
 
 // A fully transparent pixel shows the background as bright pink does: it decodes to the mask
@@ -667,7 +668,7 @@ TEST(Arquivo, LeAte64MiBENadaAlem) {
     inicia_biblioteca();
     set_color_depth(32);
     const std::string pequeno = monta(Bmp{});
-    const off_t limite = static_cast<off_t>(VerificacaoBmp::ARQUIVO_MAXIMO);
+    const auto limite = static_cast<off_t>(VerificacaoBmp::ARQUIVO_MAXIMO);
     EXPECT_EQ(carrega_com_tamanho(pequeno, limite), nullptr);
     EXPECT_STREQ(carrega_com_tamanho(pequeno, limite + 1),
                  "it is larger than 64 MiB, the most the game reads");

@@ -4,6 +4,7 @@
 // shows as the mask colour.
 #include "Ambiente.h"
 #include "ArquivoBmp.h"
+#include "Comando.h"
 
 #include <unistd.h>
 
@@ -139,16 +140,16 @@ protected:
 
     // Runs a tool's command line; true when it succeeded.
     ::testing::AssertionResult executa(std::string comando, const std::string& fonte,
-                                       const std::string& saida) {
+                                       const std::string& saida) const {
         for (const auto& [marca, valor] :
              {std::pair<std::string, std::string>{"{in}", (pasta / fonte).string()},
               {"{out}", (pasta / saida).string()}})
-            for (std::size_t i; (i = comando.find(marca)) != std::string::npos;)
+            for (std::size_t i = comando.find(marca); i != std::string::npos;
+                 i = comando.find(marca, i + valor.size()))
                 comando.replace(i, marca.size(), valor);
-        const fs::path erros = pasta / "erros.txt";
-        comando += " 2>" + erros.string();
-        if (std::system(comando.c_str()) != 0)
-            return ::testing::AssertionFailure() << comando << ": " << le(erros);
+        std::string relato;
+        if (roda(comando, &relato) != 0)
+            return ::testing::AssertionFailure() << comando << ": " << relato;
         return ::testing::AssertionSuccess();
     }
 

@@ -82,7 +82,7 @@ TEST(PacoteDebian, RemoverNaoDeixaNada) {
     const fs::path admin = fs::path(raiz_dpkg.caminho()) / "var" / "lib" / "dpkg";
     for (const char* pasta : {"info", "updates", "triggers"})
         fs::create_directories(admin / pasta);
-    std::ofstream(admin / "status");
+    ASSERT_TRUE(std::ofstream(admin / "status"));
     const std::string dpkg = "dpkg --root=" + aspas(raiz_dpkg.caminho()) +
                              " --force-not-root --force-depends --log=/dev/null ";
     std::string saida;

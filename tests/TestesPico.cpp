@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long MAXIMO_KIB = 256 * 1024;
+constexpr long MAXIMO_KIB = 256L * 1024;
 constexpr std::int64_t ARQUIVO_MAXIMO = std::int64_t{64} << 20;
 
 struct Maior {

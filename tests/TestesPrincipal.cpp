@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 static int decodificadas = 0;
 extern "C" BITMAP* load_bmp_pf(PACKFILE* arquivo, RGB* paleta) {
     static const auto original =
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's void* to a function
         reinterpret_cast<BITMAP* (*)(PACKFILE*, RGB*)>(dlsym(RTLD_NEXT, "load_bmp_pf"));
     ++decodificadas;
     return original(arquivo, paleta);
@@ -55,15 +56,15 @@ public:
         fs::current_path(anterior);
         fs::remove_all(pasta);
     }
-    void imagem_boa(const char* nome) {
+    void imagem_boa(const char* nome) const {
         fs::copy_file(fs::path(JOGO_IMAGENS) / nome, pasta / "Arquivos" / "Imagens" / nome);
     }
-    void grava(const char* nome, const std::string& conteudo) {
+    void grava(const char* nome, const std::string& conteudo) const {
         std::ofstream(pasta / "Arquivos" / "Imagens" / nome, std::ios::binary) << conteudo;
     }
     // Runs a match to its end and returns what it said, in lines of a dialog's width joined
     // back into one.
-    std::string joga(int& saida) {
+    static std::string joga(int& saida) {
         testing::internal::CaptureStdout();
         {
             Principal principal;
@@ -71,17 +72,18 @@ public:
         }
         std::string texto = testing::internal::GetCapturedStdout();
         std::size_t inicio = 0;
-        for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos;
-             inicio = fim + 1) {
+        for (std::size_t fim = texto.find('\n'); fim != std::string::npos;
+             fim = texto.find('\n', inicio)) {
             EXPECT_LE(fim - inicio, Mensagem::LARGURA) << texto;
             texto[fim] = ' ';
+            inicio = fim + 1;
         }
         EXPECT_LE(texto.size() - inicio, Mensagem::LARGURA) << texto;
         return texto;
     }
     // What the game says of a picture it could not load; when the file was there, how to make
     // one it can.
-    std::string nao_carregou(const char* nome, const char* motivo, bool lido) {
+    std::string nao_carregou(const char* nome, const char* motivo, bool lido) const {
         return std::string("Could not load the image \"Arquivos//Imagens//") + nome +
                "\" from the folder \"" + pasta.string() + "\": " + motivo + "." +
                (lido ? std::string(" The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, "
@@ -91,14 +93,14 @@ public:
                            nome
                      : "");
     }
-    bool tela_intacta() {
+    bool tela_intacta() const {
         for (int y = 0; y < tela->h; ++y)
             for (int x = 0; x < tela->w; ++x)
                 if (getpixel(tela, x, y) != makecol(10, 200, 10))
                     return false;
         return true;
     }
-    bool liberados_uma_vez() {
+    static bool liberados_uma_vez() {
         const std::set<BITMAP*> unicos(interceptacao::liberados.begin(),
                                        interceptacao::liberados.end());
         return unicos.size() == interceptacao::liberados.size();

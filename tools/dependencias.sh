@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the project's scripts: installs the Debian packages named, and only those missing
 # (through sudo when not root; nothing at all when everything is already there), and configures
 # the GCC test build and the Clang sanitizer build the one way they all share.
@@ -23,11 +24,13 @@ garante_pacotes() {
         "${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
 }
 
+# shellcheck disable=SC2034 # read by the scripts that source this file
 PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
+# shellcheck disable=SC2034 # read by the scripts that source this file
 PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
     xdotool libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
     devscripts man-db appstream ninja-build git debhelper build-essential imagemagick python3-pil
-    netpbm)
+    netpbm clang-format clang-tidy shellcheck)
 
 # Installs what debian/control asks to build the package with, when something is missing. Takes
 # the unpacked source tree.
@@ -50,6 +53,7 @@ garante_dependencias_de_construcao() {
 
 # The archives this machine's apt is configured with, one "SITE RELEASE COMPONENT" line each.
 arquivos_do_apt() {
+    # shellcheck disable=SC2016 # apt's own placeholders, not the shell's
     apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' "Created-By: Packages" |
         sort -u
 }
@@ -82,15 +86,20 @@ busca_fonte_allegro() {
         { cat "$fontes/busca.log" >&2; return 1; }
     # The Debian packaging tarball may be missing from the archive while the upstream one, all
     # that is needed, arrives: check that one against the .dsc instead of trusting apt's status.
-    (cd "$fontes" && apt-get "${opcoes[@]}" source --download-only allegro4.4 >>busca.log 2>&1 ||
-        true)
-    local dsc tarball esperado
-    dsc=$(ls "$fontes"/allegro4.4_*.dsc 2>/dev/null | head -n1)
+    (cd "$fontes" && apt-get "${opcoes[@]}" source --download-only allegro4.4 >>busca.log 2>&1) ||
+        true
+    local dscs=("$fontes"/allegro4.4_*.dsc) dsc tarball esperado
+    dsc=${dscs[0]}
     tarball=$fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz
-    [ -n "$dsc" ] && [ -s "$tarball" ] ||
-        { cat "$fontes/busca.log" >&2; echo "could not fetch the allegro4.4 source" >&2; return 1; }
+    if [ ! -f "$dsc" ] || [ ! -s "$tarball" ]; then
+        cat "$fontes/busca.log" >&2
+        echo "could not fetch the allegro4.4 source" >&2
+        return 1
+    fi
     esperado=$(awk '/^Checksums-Sha256:/ { f = 1; next } f && /^ / && $3 ~ /orig\.tar\.gz$/ { print $1; exit }' "$dsc")
-    [ -n "$esperado" ] && [ "$(sha256sum <"$tarball" | cut -d' ' -f1)" = "$esperado" ] ||
-        { echo "$tarball does not match $dsc" >&2; return 1; }
+    if [ -z "$esperado" ] || [ "$(sha256sum <"$tarball" | cut -d' ' -f1)" != "$esperado" ]; then
+        echo "$tarball does not match $dsc" >&2
+        return 1
+    fi
     echo "$tarball"
 }

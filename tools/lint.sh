@@ -1,38 +1,57 @@
 #!/usr/bin/env bash
 # Lint: tools/lint.sh BUILD_DIRECTORY. The C++ sources against the tree's .clang-format, every
-# shell script through shellcheck, and every C++ source the build compiles through clang-tidy
-# with the tree's .clang-tidy (from the build's compile_commands.json). Any finding fails.
+# shell script through shellcheck, and every C++ source of ours the build compiles (from the
+# build's compile_commands.json) through clang-tidy with the tree's .clang-tidy, one job a core.
+# Any finding fails. Only reads: nothing in the tree or the build is changed. CLANG_FORMAT,
+# CLANG_TIDY, SHELLCHECK and PYTHON3 name the tools when they are not the ones on the PATH.
 set -euo pipefail
+build=$(cd "${1:?usage: tools/lint.sh BUILD_DIRECTORY}" && pwd)
 cd "$(dirname "$0")/.."
-build=${1:?usage: tools/lint.sh BUILD_DIRECTORY}
+clang_format=${CLANG_FORMAT:-clang-format}
+clang_tidy=${CLANG_TIDY:-clang-tidy}
+shellcheck=${SHELLCHECK:-shellcheck}
+python3=${PYTHON3:-python3}
+comandos="$build/compile_commands.json"
+[ -f "$comandos" ] || {
+    echo "lint: no $comandos: configure the build with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" >&2
+    exit 2
+}
+# Ours is what git tracks; a tree without its history cannot tell.
+mapfile -t nossos < <(git ls-files)
+[ ${#nossos[@]} -gt 0 ] || { echo "lint: $PWD is not a git checkout" >&2; exit 2; }
 status=0
 
 mapfile -t cpp < <(git ls-files '*.cpp' '*.h')
 echo "lint: clang-format, ${#cpp[@]} files"
-clang-format --dry-run -Werror "${cpp[@]}" || status=1
+"$clang_format" --dry-run -Werror "${cpp[@]}" || status=1
 
 # Scripts by name or by their first line, whatever their extension.
-mapfile -t scripts < <(git ls-files | while read -r f; do
+mapfile -t scripts < <(for f in "${nossos[@]}"; do
     case $f in
     *.sh) echo "$f" ;;
     *) [ -f "$f" ] && head -c 64 "$f" | head -n1 | grep -qE '^#!.*\b(ba|da)?sh\b' && echo "$f" ;;
     esac
 done)
 echo "lint: shellcheck, ${#scripts[@]} scripts"
-shellcheck -x "${scripts[@]}" || status=1
+"$shellcheck" -x "${scripts[@]}" || status=1
 
-# Only our own sources, each once, however many targets compile it.
-mapfile -t fontes < <(python3 - "$build/compile_commands.json" "$PWD" <<'PY'
+# The tracked sources the build compiles, each once however many targets compile it; sources the
+# build generates are not ours.
+mapfile -t fontes < <("$python3" - "$comandos" "$PWD" <<'PY' | grep -Fx -f <(printf '%s\n' "${nossos[@]}")
 import json, os, sys
-raiz = sys.argv[2] + os.sep
-vistos = sorted({e["file"] for e in json.load(open(sys.argv[1]))
-                 if e["file"].startswith(raiz) and "/build" not in e["file"][len(raiz) - 1:]})
-print("\n".join(vistos))
+print("\n".join(sorted({os.path.relpath(os.path.join(e["directory"], e["file"]), sys.argv[2])
+                        for e in json.load(open(sys.argv[1]))})))
 PY
 )
+[ ${#fontes[@]} -gt 0 ] || { echo "lint: $comandos names no source of ours" >&2; exit 2; }
 echo "lint: clang-tidy, ${#fontes[@]} files"
+# Each file's findings printed whole once it is done, so that parallel jobs do not mix them.
+# shellcheck disable=SC2016 # expanded by the inner shell
 printf '%s\0' "${fontes[@]}" |
-    xargs -0 -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet --warnings-as-errors='*' \
-        2>/dev/null || status=1
-[ "$status" -eq 0 ] && echo "lint: clean"
+    xargs -0 -P "$(nproc)" -n 1 bash -c \
+        'saida=$("$0" -p "$1" --quiet --warnings-as-errors="*" "$2" 2>&1) ||
+            { printf "%s\n" "$saida" | grep -v " generated\.$"; exit 1; }' "$clang_tidy" "$build" ||
+    status=1
+
+if [ "$status" -eq 0 ]; then echo "lint: clean"; else echo "lint: findings above" >&2; fi
 exit "$status"

@@ -36,6 +36,7 @@ if [ "${1:-}" = --dentro ]; then
     if [ "$o_que" = pacote ]; then
         exec chroot "$maquina" /usr/bin/env -i "${ambiente[@]}" /bin/bash /srv/constroi.sh </dev/null
     fi
+    # shellcheck disable=SC2016 # $0 is the inner shell's: the script to run
     exec chroot "$maquina" /usr/bin/env -i "${ambiente[@]}" /bin/bash -c \
         'cd /root/jogo && exec "./$0"' "$o_que" </dev/null
 fi

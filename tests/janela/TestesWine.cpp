@@ -195,17 +195,18 @@ void PrintTo(const Recusa& r, std::ostream* os) {
     *os << r.nome;
 }
 
+// Malformed: a run of 255 pixels in a picture 5 wide, which the reader would write past it.
+void grava_corrida_fora_da_imagem(const std::string& caminho) {
+    std::ofstream(caminho, std::ios::binary) << monta(rle(8, std::string("\xff\x07\x00\x01", 4)));
+}
+
 const Recusa recusas[] = {
     {"faltando", "Objeto2.bmp", "No such file or directory",
      [](const std::string& caminho) { fs::remove(caminho); }},
     // Over 2 GiB: the size must be read in 64 bits on Windows too.
     {"pixels_alem_de_2_GiB", "Objeto1.bmp", "larger than 64 MiB", grava_alem_de_2gib},
-    // Malformed: a run of 255 pixels in a picture 5 wide, which the reader would write past it.
     {"corrida_fora_da_imagem", "Objeto2.bmp", "reach outside the picture",
-     [](const std::string& caminho) {
-         std::ofstream(caminho, std::ios::binary)
-             << monta(rle(8, std::string("\xff\x07\x00\x01", 4)));
-     }},
+     grava_corrida_fora_da_imagem},
 };
 
 class WineRecusa : public Wine, public testing::WithParamInterface<Recusa> {};
@@ -303,6 +304,7 @@ TEST_P(Recursos, IconeDe16a256Pixels) {
         imagens[lado ? lado : 256] = ico.substr(le32(ico, entrada + 12), le32(ico, entrada + 8));
     }
     std::vector<int> lados;
+    lados.reserve(imagens.size());
     for (const auto& [lado, dados] : imagens)
         lados.push_back(lado);
     EXPECT_EQ(lados, (std::vector<int>{16, 32, 48, 256}));
@@ -438,7 +440,7 @@ std::optional<Atalho> le_atalho(const std::string& d) try {
 class Instalador : public testing::Test {
 protected:
     static constexpr const char* CHAVE =
-        "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\invalid.jogo.jogo";
+        R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\invalid.jogo.jogo)";
 
     static void SetUpTestSuite() {
         problema = faltam({"JOGO_WINDOWS_ZIP", "JOGO_INSTALADOR"});
@@ -493,11 +495,11 @@ protected:
         return casa->caminho() + "/prefixo/drive_c" + caminho.substr(2);
     }
     static std::string pasta_instalada() {
-        return "C:\\users\\" + usuario + "\\AppData\\Local\\Programs\\Jogo";
+        return R"(C:\users\)" + usuario + R"(\AppData\Local\Programs\Jogo)";
     }
     static std::string atalho() {
-        return daqui("C:\\users\\" + usuario +
-                     "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Jogo.lnk");
+        return daqui(R"(C:\users\)" + usuario +
+                     R"(\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Jogo.lnk)");
     }
     // The values under `chave`, by name (numbers as reg prints them, 0x...); nothing at all when
     // the key is not there.
