@@ -28,7 +28,7 @@ garante_pacotes() {
 PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
 # shellcheck disable=SC2034 # read by the scripts that source this file
 PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
-    xdotool libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
+    libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
     devscripts man-db appstream ninja-build git debhelper build-essential imagemagick python3-pil
     netpbm clang-format clang-tidy shellcheck)
 
