@@ -47,11 +47,12 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
         std::error_code erro;
         const std::string pasta = std::filesystem::current_path(erro).string();
         std::error_code sem_link;
-        std::filesystem::path alvo;
+        std::filesystem::path link;
         if (std::filesystem::is_symlink(imagem, sem_link))
-            alvo = std::filesystem::read_symlink(imagem, sem_link);
-        if (!sem_link && alvo.is_relative() && !alvo.empty())
-            alvo = std::filesystem::path(imagem).parent_path() / alvo;
+            link = std::filesystem::read_symlink(imagem, sem_link);
+        if (!sem_link && link.is_relative() && !link.empty())
+            link = std::filesystem::path(imagem).parent_path() / link;
+        const std::string alvo = sem_link ? std::string() : link.string();
         // A file that was there but could not be taken gets a way to make one that can.
         const std::string nome = std::filesystem::path(imagem).filename().string();
         const std::string conselho =
@@ -62,7 +63,7 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
                  : "";
         // What the library's own message buffer holds; a longer text is cut, as it would be.
         char texto[4096];
-        if (!sem_link && !alvo.empty())
+        if (!alvo.empty())
             static_cast<void>(std::snprintf(texto, sizeof texto,
                                             R"(Could not load the image "%s": %s.%s)", alvo.c_str(),
                                             motivo, conselho.c_str()));
