@@ -9,6 +9,7 @@
 #include "Jogador2.h"
 #include "JogadorContado.h"
 #include "Jogo.h"
+#include "Pasta.h"
 #include "Principal.h"
 #include "VerificacaoBmp.h"
 
@@ -163,11 +164,6 @@ std::vector<Tipo> todos_os_tipos() {
 // and the set-up's two pictures in folders of their own.
 struct Arquivos {
     Arquivos() {
-        std::string modelo =
-            (std::filesystem::temp_directory_path() / "jogo-bench-XXXXXX").string();
-        if (!mkdtemp(modelo.data()))
-            std::exit(1);
-        pasta = modelo;
         for (const Tipo& t : todos_os_tipos()) {
             std::ofstream(caminho(t.nome), std::ios::binary) << monta(t.bmp);
             tipos.push_back({t.nome, t.gemeo ? t.gemeo : t.nome});
@@ -199,16 +195,13 @@ struct Arquivos {
                 std::filesystem::copy_file(caminho("mais_lenta_aceita"), imagens + "/Objeto2.bmp");
         }
     }
-    ~Arquivos() {
-        std::error_code erro;
-        std::filesystem::remove_all(pasta, erro);
-    }
     std::string caminho(const std::string& nome) const { return pasta + "/" + nome + ".bmp"; }
     void escreve(const std::string& nome, const std::string& conteudo) {
         std::ofstream(caminho(nome), std::ios::binary) << conteudo;
         nomes.push_back(nome);
     }
-    std::string pasta;
+    const Pasta dir{"jogo-bench"};
+    const std::string pasta = dir.caminho();
     std::vector<std::string> nomes;                         // loaded by the game alone
     std::vector<std::pair<std::string, std::string>> tipos; // kind, and the one for load_bitmap
 };

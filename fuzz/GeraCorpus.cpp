@@ -8,26 +8,9 @@
 
 namespace {
 
-Bmp com_bits(std::uint32_t bits, std::uint32_t compressao = 0) {
-    Bmp b;
-    b.bits = bits;
-    b.compressao = compressao;
-    return b;
-}
-
 Bmp os2(std::uint32_t bits) {
     Bmp b = com_bits(bits);
     b.cabecalho = 12;
-    return b;
-}
-
-Bmp com_cabecalho(std::uint32_t cabecalho, Bmp b) {
-    b.cabecalho = cabecalho;
-    return b;
-}
-
-Bmp de_cima(Bmp b) {
-    b.altura = -b.altura;
     return b;
 }
 

@@ -135,6 +135,35 @@ inline std::string monta(const Bmp& b) {
     return s;
 }
 
+// The default picture with `bits` a pixel and the compression given.
+inline Bmp com_bits(std::uint32_t bits, std::uint32_t compressao = 0) {
+    Bmp b;
+    b.bits = bits;
+    b.compressao = compressao;
+    return b;
+}
+
+// `b` with an info header of `cabecalho` bytes.
+inline Bmp com_cabecalho(std::uint32_t cabecalho, Bmp b) {
+    b.cabecalho = cabecalho;
+    return b;
+}
+
+// `b` with its rows stored from the top (a negative height).
+inline Bmp de_cima(Bmp b) {
+    b.altura = -b.altura;
+    return b;
+}
+
+// A bit-mask picture of `bits` a pixel with these red, green and blue masks.
+inline Bmp com_mascaras(std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    Bmp m = com_bits(bits, 3);
+    m.mascaras[0] = r;
+    m.mascaras[1] = g;
+    m.mascaras[2] = b;
+    return m;
+}
+
 // A run-length encoded picture (4 or 8 bits) with this pixel stream, of the default size or
 // of `largura` x `altura`.
 inline Bmp rle(std::uint32_t bits, const std::string& pixels, std::int64_t largura = 5,

@@ -77,31 +77,6 @@ Bmp com(void (*muda)(Bmp&)) {
 
 // The same picture with another info header: 52 and 56 bytes carry the masks, 108 and 124 the
 // colour-space data too.
-Bmp com_cabecalho(std::uint32_t cabecalho, Bmp b) {
-    b.cabecalho = cabecalho;
-    return b;
-}
-
-Bmp com_bits(std::uint32_t bits, std::uint32_t compressao = 0) {
-    Bmp b;
-    b.bits = bits;
-    b.compressao = compressao;
-    return b;
-}
-
-Bmp mascaras_555() {
-    Bmp b = com_bits(16, 3);
-    b.mascaras[0] = 0x7c00;
-    b.mascaras[1] = 0x03e0;
-    b.mascaras[2] = 0x001f;
-    return b;
-}
-
-Bmp de_cima_para_baixo(Bmp b) {
-    b.altura = -b.altura;
-    return b;
-}
-
 Bmp cortado(Bmp b, std::int64_t menos) {
     b.corte = static_cast<std::int64_t>(monta(b).size()) - menos;
     return b;
@@ -114,14 +89,6 @@ Bmp com_inicio(Bmp b, std::int64_t depois) {
     for (int i = 0; i < 4; ++i)
         b.inicio += static_cast<std::int64_t>(static_cast<unsigned char>(s[10 + i])) << (8 * i);
     return b;
-}
-
-Bmp com_mascaras(std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    Bmp m = com_bits(bits, 3);
-    m.mascaras[0] = r;
-    m.mascaras[1] = g;
-    m.mascaras[2] = b;
-    return m;
 }
 
 const char* const PLANOS = "its header is inconsistent (it must have one colour plane)";
@@ -151,7 +118,7 @@ const Caso casos[] = {
     {"4_bits", com_bits(4), nullptr},
     {"1_bit", com_bits(1), nullptr},
     {"mascaras_16", com_bits(16, 3), nullptr},
-    {"mascaras_15", mascaras_555(), nullptr},
+    {"mascaras_15", com_mascaras(16, 0x7c00, 0x03e0, 0x001f), nullptr},
     {"mascaras_32", com_bits(32, 3), nullptr},
     {"paleta_curta", com([](Bmp& b) {
          b.bits = 8;
@@ -198,7 +165,8 @@ const Caso casos[] = {
      })},
     {"v5_rle8", com_cabecalho(124, rle(8, RLE8_BOM)), nullptr, rle(8, RLE8_BOM)},
     {"v5_rle4", com_cabecalho(124, rle(4, RLE4_BOM)), nullptr, rle(4, RLE4_BOM)},
-    {"v5_mascaras_15", com_cabecalho(124, mascaras_555()), nullptr, mascaras_555()},
+    {"v5_mascaras_15", com_cabecalho(124, com_mascaras(16, 0x7c00, 0x03e0, 0x001f)), nullptr,
+     com_mascaras(16, 0x7c00, 0x03e0, 0x001f)},
     {"v5_mascaras_16", com_cabecalho(124, com_bits(16, 3)), nullptr, com_bits(16, 3)},
     {"v5_mascaras_32", com_cabecalho(124, com_bits(32, 3)), nullptr, com_bits(32, 3)},
     {"v5_com_perfil_de_cor", com([](Bmp& b) {
@@ -207,15 +175,14 @@ const Caso casos[] = {
      }),
      nullptr, Bmp{}},
     // Top-down: the rows reversed for the reader.
-    {"de_cima_24_bits", de_cima_para_baixo(Bmp{}), nullptr, Bmp{}},
-    {"de_cima_32_bits", de_cima_para_baixo(com_bits(32)), nullptr, com_bits(32)},
-    {"de_cima_8_bits", de_cima_para_baixo(com_bits(8)), nullptr, com_bits(8)},
-    {"de_cima_1_bit", de_cima_para_baixo(com_bits(1)), nullptr, com_bits(1)},
-    {"de_cima_mascaras_16", de_cima_para_baixo(com_bits(16, 3)), nullptr, com_bits(16, 3)},
-    {"v5_de_cima_mascaras_32", com_cabecalho(124, de_cima_para_baixo(com_bits(32, 3))), nullptr,
+    {"de_cima_24_bits", de_cima(Bmp{}), nullptr, Bmp{}},
+    {"de_cima_32_bits", de_cima(com_bits(32)), nullptr, com_bits(32)},
+    {"de_cima_8_bits", de_cima(com_bits(8)), nullptr, com_bits(8)},
+    {"de_cima_1_bit", de_cima(com_bits(1)), nullptr, com_bits(1)},
+    {"de_cima_mascaras_16", de_cima(com_bits(16, 3)), nullptr, com_bits(16, 3)},
+    {"v5_de_cima_mascaras_32", com_cabecalho(124, de_cima(com_bits(32, 3))), nullptr,
      com_bits(32, 3)},
-    {"de_cima_24_bits_sem_o_preenchimento_final", cortado(de_cima_para_baixo(Bmp{}), 1), nullptr,
-     Bmp{}},
+    {"de_cima_24_bits_sem_o_preenchimento_final", cortado(de_cima(Bmp{}), 1), nullptr, Bmp{}},
     // Fixed in the reader's copy: a long-word reader needs the padding, and a bit-mask reader
     // takes its pixels right after the masks.
     {"8_bits_sem_o_preenchimento_final", cortado(com_bits(8), 3), nullptr, com_bits(8)},
@@ -290,7 +257,7 @@ const Caso casos[] = {
      PALETA},
     {"24_bits_sem_um_byte_de_pixel", cortado(Bmp{}, 2), LINHAS},
     {"8_bits_sem_um_byte_de_pixel", cortado(com_bits(8), 4), LINHAS},
-    {"de_cima_sem_um_byte_de_pixel", cortado(de_cima_para_baixo(Bmp{}), 2), LINHAS},
+    {"de_cima_sem_um_byte_de_pixel", cortado(de_cima(Bmp{}), 2), LINHAS},
     {"sem_a_ultima_linha", cortado(Bmp{}, 16), LINHAS},
     {"so_o_cabecalho", com([](Bmp& b) { b.corte = 54; }), LINHAS},
     {"cabecalho_cortado", com([](Bmp& b) { b.corte = 53; }), "its header is cut short"},
@@ -393,7 +360,7 @@ const Caso casos[] = {
      }),
      COMPRESSAO},
     {"mascaras_em_24_bits", com_bits(24, 3), COMPRESSAO},
-    {"rle_de_cima_para_baixo", de_cima_para_baixo(rle(8, RLE8_BOM)),
+    {"rle_de_cima_para_baixo", de_cima(rle(8, RLE8_BOM)),
      "it is compressed and stored top-down, which BMP files may not be"},
     // The reader would pick its depth from these masks, or give up.
     {"mascaras_16_de_32", com_mascaras(16, 0xff0000, 0xff00, 0xff), MASCARAS},
@@ -557,7 +524,7 @@ Bmp com_alfa(std::uint32_t cabecalho, std::uint32_t compressao, std::uint32_t al
 }
 
 Bmp argb_1555(unsigned char (*alfa)(int)) {
-    Bmp b = mascaras_555();
+    Bmp b = com_mascaras(16, 0x7c00, 0x03e0, 0x001f);
     b.cabecalho = 124;
     b.alfa = 0x8000;
     b.pixels = pixels_16(alfa, true);
@@ -565,7 +532,7 @@ Bmp argb_1555(unsigned char (*alfa)(int)) {
 }
 
 Bmp rgb_555_com_rosa(unsigned char (*alfa)(int)) {
-    Bmp b = mascaras_555();
+    Bmp b = com_mascaras(16, 0x7c00, 0x03e0, 0x001f);
     b.pixels = pixels_16(alfa, false);
     return b;
 }

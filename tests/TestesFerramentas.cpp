@@ -5,6 +5,7 @@
 #include "Ambiente.h"
 #include "ArquivoBmp.h"
 #include "Comando.h"
+#include "Pasta.h"
 
 #include <unistd.h>
 
@@ -106,16 +107,10 @@ class Ferramenta : public testing::TestWithParam<Variante> {
 protected:
     void SetUp() override {
         inicia_biblioteca();
-        std::string modelo = (fs::temp_directory_path() / "jogo-ferramentas-XXXXXX").string();
-        ASSERT_NE(mkdtemp(modelo.data()), nullptr);
-        pasta = modelo;
         for (const char* fonte : {"cores", "dezesseis", "duas"})
             escreve_fonte(fonte);
     }
-    void TearDown() override {
-        set_color_depth(32);
-        fs::remove_all(pasta);
-    }
+    void TearDown() override { set_color_depth(32); }
 
     // The source as PPM, as PAM with its alpha, and as raw RGBA bytes.
     void escreve_fonte(const std::string& fonte) {
@@ -153,7 +148,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    fs::path pasta;
+    const Pasta dir{"jogo-ferramentas"};
+    const fs::path pasta = dir.caminho();
 };
 
 std::uint32_t le32(const std::string& s, std::size_t i) {

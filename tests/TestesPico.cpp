@@ -5,6 +5,7 @@
 #include "Ambiente.h"
 #include "Bmp.h"
 #include "Constantes.h"
+#include "Pasta.h"
 #include "Principal.h"
 
 #include <sys/resource.h>
@@ -91,13 +92,10 @@ class Pico : public testing::TestWithParam<Maior> {
 protected:
     void SetUp() override {
         inicia_biblioteca();
-        std::string modelo = (fs::temp_directory_path() / "jogo-pico-XXXXXX").string();
-        ASSERT_NE(mkdtemp(modelo.data()), nullptr);
-        pasta = modelo;
         fs::create_directories(pasta / "Arquivos" / "Imagens");
     }
-    void TearDown() override { fs::remove_all(pasta); }
-    fs::path pasta;
+    const Pasta dir{"jogo-pico"};
+    const fs::path pasta = dir.caminho();
 };
 
 // Runs `faz` in a child process and waits for it: the status it ends with, and its peak.

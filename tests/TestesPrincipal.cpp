@@ -5,6 +5,7 @@
 #include "Constantes.h"
 #include "Interceptacao.h"
 #include "Mensagem.h"
+#include "Pasta.h"
 #include "Personagem.h"
 #include "Principal.h"
 
@@ -37,9 +38,6 @@ public:
         set_color_depth(32);
         solta_teclas();
         anterior = fs::current_path();
-        std::string modelo = (fs::temp_directory_path() / "jogo-principal-XXXXXX").string();
-        ASSERT_NE(mkdtemp(modelo.data()), nullptr);
-        pasta = modelo;
         fs::create_directories(pasta / "Arquivos" / "Imagens");
         fs::current_path(pasta);
         tela_original = screen;
@@ -54,7 +52,6 @@ public:
         interceptacao::largura_que_falha = 0;
         solta_teclas();
         fs::current_path(anterior);
-        fs::remove_all(pasta);
     }
     void imagem_boa(const char* nome) const {
         fs::copy_file(fs::path(JOGO_IMAGENS) / nome, pasta / "Arquivos" / "Imagens" / nome);
@@ -106,7 +103,9 @@ public:
         return unicos.size() == interceptacao::liberados.size();
     }
 
-    fs::path anterior, pasta;
+    fs::path anterior;
+    const Pasta dir{"jogo-principal"};
+    const fs::path pasta = dir.caminho();
     BITMAP* tela_original = nullptr;
     BITMAP* tela = nullptr;
 };

@@ -46,24 +46,13 @@ std::string texto(const Caixa& c) {
     return s.str();
 }
 
-Pasta::Pasta() {
-    std::string modelo = (fs::temp_directory_path() / "jogo-janela-XXXXXX").string();
-    if (!mkdtemp(modelo.data()))
-        throw std::runtime_error("mkdtemp failed");
-    raiz = modelo;
-}
-
-Pasta::~Pasta() {
-    std::error_code erro;
-    fs::remove_all(raiz, erro);
-}
-
-void Pasta::grava(const std::string& relativo, const std::string& conteudo, bool executavel) {
-    const fs::path destino = fs::path(raiz) / relativo;
-    fs::create_directories(destino.parent_path());
-    std::ofstream(destino, std::ios::binary) << conteudo;
-    if (executavel)
-        fs::permissions(destino, fs::perms::owner_all);
+long memoria_kib(pid_t pid, const char* campo) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    const std::string prefixo = std::string(campo) + ":";
+    for (std::string linha; std::getline(f, linha);)
+        if (linha.rfind(prefixo, 0) == 0)
+            return std::stol(linha.substr(prefixo.size()));
+    return -1;
 }
 
 Processo::Processo(const std::vector<std::string>& argv,

@@ -5,6 +5,8 @@
 #ifndef PARTIDA_H
 #define PARTIDA_H
 
+#include "Pasta.h"
+
 #include <X11/Xlib.h>
 
 #include <sys/types.h>
@@ -59,19 +61,9 @@ struct Quadro {
 
 std::string le_arquivo(const std::string& caminho); // empty when it cannot be read
 
-// A directory removed with everything in it when the object ends.
-class Pasta {
-public:
-    Pasta();
-    ~Pasta();
-    Pasta(const Pasta&) = delete;
-    Pasta& operator=(const Pasta&) = delete;
-    const std::string& caminho() const { return raiz; }
-    void grava(const std::string& relativo, const std::string& conteudo, bool executavel = false);
-
-private:
-    std::string raiz;
-};
+// The most memory process `pid` has held (`campo` "VmHWM"), or holds now ("VmRSS"), in KiB,
+// from the kernel's own count; -1 once it is gone.
+long memoria_kib(pid_t pid, const char* campo);
 
 class Processo {
 public:

@@ -225,16 +225,6 @@ const ImagemRuim ruins[] = {
     {"gigante_em_poucos_bytes", "Objeto1.bmp", "more than 32 MiB of memory", monta(rle_gigante())},
 };
 
-// The most memory the process has held, from the kernel's own count.
-long pico_kib(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string linha;
-    while (std::getline(f, linha))
-        if (linha.rfind("VmHWM:", 0) == 0)
-            return std::stol(linha.substr(6));
-    return -1;
-}
-
 // Lines as a dialog shows them, each within its width, joined back into one text.
 ::testing::AssertionResult linhas_curtas(std::string& texto) {
     std::istringstream s(texto);
@@ -270,7 +260,7 @@ TEST_P(Recusa, ImagemRuimMostraMensagemComOCaminhoNadaDesenhadoESai255) {
     ASSERT_TRUE(espera_ate([&] { return p.mensagem_aberta() || !p.jogo().vivo(); }))
         << "no message appeared";
     // The dialog holds the game where it gave up: all it ever took is counted by now.
-    EXPECT_LT(pico_kib(p.jogo().pid()), 256 * 1024);
+    EXPECT_LT(memoria_kib(p.jogo().pid(), "VmHWM"), 256 * 1024);
     ASSERT_TRUE(p.acha_janela()) << p.relato();
     const Quadro q = p.captura();
     EXPECT_EQ(conta(q, Cor::Fundo), 800L * 600) << "something was drawn";
@@ -308,7 +298,7 @@ TEST(MaiorImagem, CabeEm256MiB) {
         return q.pixel(INICIO_UM.x + 10, INICIO_UM.y + 10) == 0xffffff &&
                q.pixel(INICIO_DOIS.x + 10, INICIO_DOIS.y + 10) == 0xffffff;
     })) << p.relato();
-    EXPECT_LT(pico_kib(p.jogo().pid()), 256 * 1024);
+    EXPECT_LT(memoria_kib(p.jogo().pid(), "VmHWM"), 256 * 1024);
     p.segura(XK_Escape);
     EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 0)) << p.relato();
 }

@@ -20,15 +20,6 @@ namespace {
 constexpr long CRESCIMENTO_MAXIMO_KIB = 256;
 constexpr std::chrono::seconds AQUECIMENTO{10}; // start-up settles within this
 
-long residente_kib(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string linha;
-    while (std::getline(f, linha))
-        if (linha.rfind("VmRSS:", 0) == 0)
-            return std::stol(linha.substr(6));
-    return -1;
-}
-
 TEST(Soak, JogoAleatorioNaoCresceNaMemoriaEEscapeTerminaComZero) {
     long segundos = 30;
     if (const char* valor = std::getenv("JOGO_SOAK_SEGUNDOS")) {
@@ -55,7 +46,7 @@ TEST(Soak, JogoAleatorioNaoCresceNaMemoriaEEscapeTerminaComZero) {
             if (sorteio() % 3 == 0)
                 p.segura(t);
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long agora = p.jogo().vivo() ? residente_kib(p.jogo().pid()) : -1;
+        const long agora = p.jogo().vivo() ? memoria_kib(p.jogo().pid(), "VmRSS") : -1;
         ASSERT_GT(agora, 0) << "the game died; " << p.relato();
         ++amostras;
         if (Relogio::now() - inicio >= AQUECIMENTO) {
