@@ -2,8 +2,8 @@
 # Installs what the game and its tests need, builds everything and runs every test: the whole
 # suite built with GCC, then the whole tree built again with Clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with the unit tests and a short fuzz run of the picture check in
-# it, against the library built under the same sanitizers (once). Warnings are errors in both
-# builds.
+# it, against the library built under the same sanitizers (once, by that build). Warnings are
+# errors in both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/dependencias.sh
@@ -14,7 +14,6 @@ configura_build_de_testes
 cmake --build --preset testes -j "$jobs"
 ctest --preset testes -j "$jobs"
 
-tools/allegro_instrumentada.sh
 configura_build_clang
 cmake --build --preset clang -j "$jobs"
 ctest --preset clang -j "$jobs"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A long fuzz run of the picture check and the in-memory load: tools/fuzz.sh MINUTES (default
 # 10), with Clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, against the
-# library built under the same sanitizers (tools/allegro_instrumentada.sh), one job per core.
+# library built under the same sanitizers (by the clang build, tools/allegro_instrumentada.sh),
+# one job per core.
 # New inputs gather in build-clang/achados/, anything that fails in build-clang/; each failure is
 # printed with the command that replays it. Then the findings, cut down to those that add
 # coverage, and the failures are replayed through the real library under valgrind. The committed
@@ -11,7 +12,6 @@ cd "$(dirname "$0")/.."
 minutos=${1:-10}
 . tools/dependencias.sh
 garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}"
-tools/allegro_instrumentada.sh
 configura_build_clang
 cmake --build build-clang --target fuzz_arquivo_bmp -j "$(nproc)"
 configura_build_de_testes

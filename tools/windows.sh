@@ -51,32 +51,16 @@ versao=$VERSAO_ALLEGRO
 # game, the zip and the installer, all under DIR.
 constroi() {
     local dir=$1 allegro=$1/allegro jogo=$1/jogo
-    mkdir -p "$allegro"
-    local marca
-    marca=$(cat windows/allegro-*.patch windows/mingw-w64-x86_64.cmake | sha256sum | cut -d' ' -f1)
-    if [ ! -s "$allegro/instalado/lib/liballeg.a" ] ||
-        [ "$(cat "$allegro/marca" 2>/dev/null)" != "$marca" ]; then
-        diz "building Allegro $versao for Windows (log: ${allegro#"$raiz"/}/construcao.log)"
-        local tarball=$saida/allegro/fontes/allegro4.4_$versao.orig.tar.gz
-        # The source the first build fetched, and checked, does for any later one.
-        [ -s "$tarball" ] && [ "$dir" != "$saida" ] || tarball=$(busca_fonte_allegro "$allegro/fontes")
-        rm -rf "$allegro/fonte" "$allegro/construcao" "$allegro/instalado"
-        mkdir -p "$allegro/fonte"
-        tar -xzf "$tarball" -C "$allegro/fonte" --strip-components=1
-        for correcao in windows/allegro-*.patch; do
-            patch -d "$allegro/fonte" -p1 --quiet <"$correcao"
-        done
-        local log=$allegro/construcao.log
-        rm -f "$log"
-        registra "$log" cmake -S "$allegro/fonte" -B "$allegro/construcao" \
-            -DCMAKE_TOOLCHAIN_FILE="$raiz/windows/mingw-w64-x86_64.cmake" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$allegro/instalado" \
-            -DSHARED=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF \
-            -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF
-        registra "$log" cmake --build "$allegro/construcao" -j "$(nproc)"
-        registra "$log" cmake --install "$allegro/construcao"
-        echo "$marca" >"$allegro/marca"
-    fi
+    # The source the first build fetched, and checked, does for any later one.
+    local tarball=$saida/allegro/fontes/allegro4.4_$versao.orig.tar.gz
+    [ "$dir" != "$saida" ] && [ -s "$tarball" ] || tarball=
+    local correcoes=() correcao
+    for correcao in windows/allegro-*.patch; do correcoes+=(--correcao "$correcao"); done
+    ALLEGRO_TARBALL=$tarball constroi_allegro "${correcoes[@]}" \
+        --marca "$(cat windows/mingw-w64-x86_64.cmake)" "$allegro" -- \
+        -DCMAKE_TOOLCHAIN_FILE="$raiz/windows/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DSHARED=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF \
+        -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF || exit 1
 
     diz "building the game (log: ${jogo#"$raiz"/}/construcao.log)"
     mkdir -p "$jogo"
