@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const GRANDE_DEMAIS = "it is larger than 64 MiB, the most the game reads";
+const char* const GRANDE_DEMAIS = VerificacaoBmp::GRANDE_DEMAIS;
 const char* const SEM_MEMORIA = "there is not enough memory to read it";
 
 } // namespace
@@ -60,6 +60,10 @@ const char* ArquivoBmp::Le(const char* caminho, std::vector<unsigned char>& dado
     }
     static_cast<void>(std::fclose(arquivo)); // only read: closing it loses nothing
     return razao;
+}
+
+bool ArquivoBmp::PorTamanho(const char* motivo) {
+    return VerificacaoBmp::PorTamanho(motivo);
 }
 
 const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t tamanho) {

@@ -28,6 +28,10 @@ public:
     // the reason is about what it holds.
     static BITMAP* Carrega(const char* caminho, const char** motivo = nullptr,
                            bool* lido = nullptr);
+
+    // Whether a reason Carrega gives is one that the same picture made smaller would not get:
+    // the advice for it is to scale it down.
+    static bool PorTamanho(const char* motivo);
 };
 
 #endif // ARQUIVOBMP_H

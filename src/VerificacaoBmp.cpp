@@ -11,6 +11,10 @@ namespace {
 constexpr std::uint32_t OS2 = 12, WINDOWS = 40, V2 = 52, V3 = 56, V4 = 108, V5 = 124;
 constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3;
 const char* const FORA = "its compressed pixels reach outside the picture";
+// The refusals that a smaller picture mends.
+const char* const LADOS = "its width and height must each be between 1 and 16384 pixels";
+const char* const MEMORIA = "once decoded it would take more than 32 MiB of memory, the most the "
+                            "game allows a picture";
 
 std::uint32_t le16(const unsigned char* p) {
     return p[0] | p[1] << 8;
@@ -164,7 +168,7 @@ const char* le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabeca
     // Every offset the reader takes from the header stays far below 2^31 once it lies within a
     // file of at most ARQUIVO_MAXIMO bytes: the reader's signed palette length cannot go negative.
     if (tamanho > VerificacaoBmp::ARQUIVO_MAXIMO)
-        return "it is larger than 64 MiB, the most the game reads";
+        return VerificacaoBmp::GRANDE_DEMAIS;
     c.inicio_pixels = le32(dados + 10);
     c.tamanho = le32(dados + 14);
     if (c.tamanho != OS2 && c.tamanho != WINDOWS && c.tamanho != V2 && c.tamanho != V3 &&
@@ -196,7 +200,7 @@ const char* le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabeca
 // Whether the reader decodes pictures of this size, depth and compression.
 const char* confere_formato(const Cabecalho& c, const FormaBmp& f) {
     if (!lado_lido(f.largura) || !lado_lido(f.altura))
-        return "its width and height must each be between 1 and 16384 pixels";
+        return LADOS;
     if (c.planos != 1)
         return "its header is inconsistent (it must have one colour plane)";
     const bool profundidade_lida = f.bits == 1 || f.bits == 4 || f.bits == 8 || f.bits == 24 ||
@@ -247,8 +251,7 @@ const char* confere_memoria(const FormaBmp& f) {
     const std::uint64_t lido = pixels * bytes_por_pixel(f.bits);
     const std::uint64_t convertido = pixels * ((get_color_depth() + 7) / 8);
     if (lido > VerificacaoBmp::IMAGEM_MAXIMA || convertido > VerificacaoBmp::IMAGEM_MAXIMA)
-        return "once decoded it would take more than 32 MiB of memory, the most the game allows "
-               "a picture";
+        return MEMORIA;
     return nullptr;
 }
 
@@ -289,6 +292,10 @@ const char* le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp&
 }
 
 } // namespace
+
+bool VerificacaoBmp::PorTamanho(const char* motivo) {
+    return motivo == GRANDE_DEMAIS || motivo == LADOS || motivo == MEMORIA;
+}
 
 const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tamanho,
                                      FormaBmp* saida) {
