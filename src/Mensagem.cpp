@@ -45,8 +45,8 @@ std::string conselho(const Mensagem::Recusada& r, Mensagem::Sistema sistema) {
     case Mensagem::Conselho::Converter:
         return " The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, 24 or 32 bits a "
                "pixel, plain or run-length encoded; any picture can be made one." +
-               (windows ? " Paint does it: open the picture, " + rosa : "") + imagemagick +
-               magick + " picture.png " + nome;
+               (windows ? " Paint does it: open the picture, " + rosa : "") + imagemagick + magick +
+               " picture.png " + nome;
     case Mensagem::Conselho::Reduzir:
         return " A character is " + lado + " x " + lado + " pixels; make the picture that size." +
                (windows ? " Paint does it: open the picture, \"Resize\" it by pixels to at "

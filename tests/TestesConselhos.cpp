@@ -44,13 +44,13 @@ TEST(Conselhos, OComandoDaMensagemDaUmaFiguraQueOJogoAceitaComATransparencia) {
         // Transparent all round a red disc, hard-edged: no pixel is partly transparent.
         std::string saida;
         const std::string x = std::to_string(c.largura / 2), y = std::to_string(c.altura / 2);
-        ASSERT_EQ(roda(em + aspas(JOGO_CONVERT) + " -size " + std::to_string(c.largura) + "x" +
-                           std::to_string(c.altura) + " xc:none +antialias -fill red -draw " +
-                           aspas("circle " + x + "," + y + " " + x + "," +
-                                 std::to_string(c.altura / 8)) +
-                           " picture.png",
-                       &saida),
-                  0)
+        ASSERT_EQ(
+            roda(em + aspas(JOGO_CONVERT) + " -size " + std::to_string(c.largura) + "x" +
+                     std::to_string(c.altura) + " xc:none +antialias -fill red -draw " +
+                     aspas("circle " + x + "," + y + " " + x + "," + std::to_string(c.altura / 8)) +
+                     " picture.png",
+                 &saida),
+            0)
             << saida;
         const std::string seguido = comando(c.conselho);
         ASSERT_FALSE(seguido.empty()) << "the message gives no ImageMagick command";
@@ -63,8 +63,7 @@ TEST(Conselhos, OComandoDaMensagemDaUmaFiguraQueOJogoAceitaComATransparencia) {
         }
         EXPECT_EQ(getpixel(b.bmp, 0, 0), rosa()) << "a transparent corner";
         EXPECT_EQ(getpixel(b.bmp, b.bmp->w - 1, b.bmp->h - 1), rosa()) << "a transparent corner";
-        EXPECT_EQ(getpixel(b.bmp, b.bmp->w / 2, b.bmp->h / 2), makecol(255, 0, 0))
-            << "the disc";
+        EXPECT_EQ(getpixel(b.bmp, b.bmp->w / 2, b.bmp->h / 2), makecol(255, 0, 0)) << "the disc";
     }
 }
 

@@ -174,8 +174,7 @@ std::string comando_do_menu(const std::string& entrada) {
                 comando.size() >= 2 && comando.front() == '"' && comando.back() == '"';
             if (entre_aspas)
                 comando = comando.substr(1, comando.size() - 2);
-            if (comando.find_first_of(entre_aspas ? "\"\\`$" : " \t\\\"'`$%") !=
-                std::string::npos)
+            if (comando.find_first_of(entre_aspas ? "\"\\`$" : " \t\\\"'`$%") != std::string::npos)
                 return "";
             return comando;
         }

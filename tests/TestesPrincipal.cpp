@@ -70,7 +70,7 @@ public:
             Principal principal;
             saida = principal.getsaida();
         }
-        const std::string texto = testing::internal::GetCapturedStdout();
+        std::string texto = testing::internal::GetCapturedStdout();
         std::size_t inicio = 0;
         for (std::size_t fim = texto.find('\n'); fim != std::string::npos;
              fim = texto.find('\n', inicio)) {
@@ -196,8 +196,8 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
         Conselho conselho;
     } casos[] = {
         {"both missing", [](const Partida&) {}, IMAGEM_JOGADOR, nullptr, Conselho::Pasta},
-        {"second missing", [](const Partida& p) { p.imagem_boa("Objeto1.bmp"); },
-         IMAGEM_JOGADOR2, nullptr, Conselho::Pasta},
+        {"second missing", [](const Partida& p) { p.imagem_boa("Objeto1.bmp"); }, IMAGEM_JOGADOR2,
+         nullptr, Conselho::Pasta},
         {"first a directory",
          [](const Partida& p) {
              fs::create_directory(p.imagens / "Objeto1.bmp");
