@@ -36,8 +36,9 @@ std::string alvo_dos_links(const std::filesystem::path& imagem) {
     if (saltos == 0)
         return {};
     // Its folders as they really are, with no "..": the file itself may well be missing.
-    const fs::path real = fs::weakly_canonical(atual, erro);
-    return (erro ? fs::absolute(atual, erro) : real).string();
+    const fs::path absoluto = fs::absolute(atual, erro);
+    const fs::path real = fs::weakly_canonical(absoluto, erro);
+    return (erro ? absoluto : real).string();
 }
 
 // What the player is told of a picture the game would not take: the reason, and the one piece of
