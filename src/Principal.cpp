@@ -58,9 +58,8 @@ Mensagem::Recusada recusa(const char* imagem, const char* motivo, bool lido) {
         r.conselho = Mensagem::Conselho::Reduzir;
     else if (lido)
         r.conselho = Mensagem::Conselho::Converter;
-    else if (r.alvo.empty() &&
-             fs::symlink_status(imagem, sem_nada).type() == fs::file_type::not_found)
-        r.conselho = Mensagem::Conselho::Pasta; // most often, started in another folder
+    else if (fs::symlink_status(imagem, sem_nada).type() == fs::file_type::not_found)
+        r.conselho = Mensagem::Conselho::Pasta; // no link either: most often, started elsewhere
     return r;
 }
 
