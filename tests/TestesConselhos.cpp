@@ -35,7 +35,7 @@ TEST(Conselhos, OComandoDaMensagemDaUmaFiguraQueOJogoAceitaComATransparencia) {
         bool reduz;
     } casos[] = {
         {"converted", Mensagem::Conselho::Converter, 300, 200, false},
-        {"resized", Mensagem::Conselho::Reduzir, 4800, 3200, true},
+        {"resized", Mensagem::Conselho::Reduzir, 3400, 2600, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
