@@ -92,7 +92,7 @@ ctest --test-dir "$obra/testes" -L web --output-on-failure -j 2
 
 # Two clones of one commit give the same bytes. A tree with changes not committed is not that
 # commit: then two clones of it are built and compared instead.
-de_novo=$obra/de novo
+de_novo="$obra/de novo"
 rm -rf "$de_novo"
 mkdir -p "$de_novo"
 referencia=$saida
@@ -101,7 +101,7 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone a"
     ALLEGRO_TARBALL=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz \
         registra "$obra/de-novo.log" "$de_novo/clone a/tools/web.sh"
-    referencia=$de_novo/clone a/build-web
+    referencia="$de_novo/clone a/build-web"
 fi
 diz "building a clone of the last commit from nothing, to compare (in ${de_novo#"$raiz"/}/)"
 registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone b"
