@@ -144,7 +144,7 @@ class Sessao {
     this.base = base;
     this.servidor = await servidor(pasta, base);
     this.endereco = `http://127.0.0.1:${this.servidor.address().port}${encodeURI(base)}`;
-    const requer = createRequire(path.join(exige('JOGO_MODULOS'), 'modulos.js'));
+    const requer = createRequire(path.resolve(exige('JOGO_MODULOS'), 'modulos.js'));
     const puppeteer = requer('puppeteer-core');
     const argumentos = [`--window-size=${largura},${altura}`];
     if (process.getuid && process.getuid() === 0)
