@@ -370,7 +370,19 @@ caso('perder_o_foco_solta_as_teclas', async (s) => {
   await s.quadros(30);
   await s.esperaEm({x, y: 250}, INICIO_DOIS, 'player one stopped when the focus went');
   await s.solta('ArrowRight');
+  // The same when the whole window loses it.
   await s.pagina.focus('#tela');
+  await s.segura('ArrowLeft');
+  await s.espera(async () => {
+    const c = await s.caixas();
+    return {...c, ok: c.um && c.um.x <= x - 20};
+  }, 'player one walking left');
+  await s.pagina.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await s.quadros(3);
+  const x2 = (await s.caixas()).um.x;
+  await s.quadros(30);
+  await s.esperaEm({x: x2, y: 250}, INICIO_DOIS, 'player one stopped when the window lost it');
+  await s.solta('ArrowLeft');
   await s.terminaComEscape();
 });
 

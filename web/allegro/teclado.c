@@ -113,9 +113,6 @@ EM_JS(int, web_ouve_teclado, (void), {
     };
     for (var nome in teclado.ouvintes)
         alvo.addEventListener(nome, teclado.ouvintes[nome]);
-    /* The whole window losing the focus (to another program, say) lets go of the keys too. */
-    if (typeof window != 'undefined')
-        window.addEventListener('blur', teclado.ouvintes.blur);
     teclado.alvo = alvo;
     return 1;
 });
@@ -125,8 +122,6 @@ EM_JS(void, web_deixa_teclado, (void), {
     if (teclado && teclado.alvo) {
         for (var nome in teclado.ouvintes)
             teclado.alvo.removeEventListener(nome, teclado.ouvintes[nome]);
-        if (typeof window != 'undefined')
-            window.removeEventListener('blur', teclado.ouvintes.blur);
         teclado.alvo = null;
     }
 });
