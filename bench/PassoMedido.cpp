@@ -27,7 +27,7 @@ BITMAP* imagem(const char* nome) {
     const char* motivo = nullptr;
     BITMAP* b = ArquivoBmp::Carrega(caminho.c_str(), &motivo);
     if (!b) {
-        std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo);
+        static_cast<void>(std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo));
         std::exit(1);
     }
     return b;
@@ -36,7 +36,8 @@ BITMAP* imagem(const char* nome) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int repeticoes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const long pedidas = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 15;
+    const int repeticoes = static_cast<int>(std::clamp(pedidas, 1L, 1000L));
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
         return 1;
     set_color_depth(32);
