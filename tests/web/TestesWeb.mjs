@@ -434,6 +434,16 @@ caso('imagem_recusada', async (s) => {
   assert.ok(t.mensagemVisivel, 'the message is shown');
 });
 
+// A file over the game's 64 MiB is refused by the game's own check, and the page reads no more
+// of it than the check needs.
+caso('imagem_grande_demais', async (s) => {
+  const caminho = s.arquivo('enorme.bmp', '');
+  fs.truncateSync(caminho, 200 * 1024 * 1024); // sparse: costs no disk
+  await s.joga({dois: caminho});
+  const t = await s.esperaEstado('-1');
+  assert.match(t.mensagem, /Could not load the image "\/player two\/enorme\.bmp": .*64 MiB/s);
+});
+
 // No 2D context for the screen: the library's message, and -1.
 caso('sem_contexto_2d', async (s) => {
   await s.joga();
