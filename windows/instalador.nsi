@@ -135,6 +135,7 @@ Function MudaImagem
             ClearErrors
             Rename "${IMAGENS_ANTIGAS}\$R0" "${IMAGENS}\$R0"
             ${If} ${Errors}
+            ${AndIf} $R1 != 1
                 MessageBox MB_OK|MB_ICONEXCLAMATION "Your picture ${IMAGENS_ANTIGAS}\$R0 could \
                     not be moved to ${IMAGENS}, where the game now reads it. It stays where it \
                     is: move it there yourself." /SD IDOK
