@@ -112,8 +112,9 @@ std::string Mensagem::Quebra(const std::string& texto, std::size_t largura) {
 }
 
 void Mensagem::Mostra(const std::string& texto) {
-#ifdef ALLEGRO_WINDOWS
-    // A message box wraps the text to its own width: lines broken here would be broken again.
+#if defined(ALLEGRO_WINDOWS) || defined(__EMSCRIPTEN__)
+    // A message box, or the page in a browser, wraps the text to its own width: lines broken here
+    // would be broken again.
     allegro_message("%s", texto.c_str());
 #else
     allegro_message("%s", Quebra(texto).c_str());

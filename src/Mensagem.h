@@ -1,6 +1,7 @@
 // What the game tells a player when it cannot start: the library's message box. Under X11 that is
 // xmessage (or standard output when there is none), which never wraps, so the text is broken
-// into lines it shows whole; a Windows message box wraps the text itself.
+// into lines it shows whole; a Windows message box, and the page in a browser, wrap the text
+// themselves.
 #ifndef MENSAGEM_H
 #define MENSAGEM_H
 

@@ -4,7 +4,8 @@
 #                     in, so no DLL has to sit beside it; with its icon, version information and
 #                     manifest), the pictures, LICENSE.txt and HOW-TO-PLAY.txt;
 #   jogo-setup.exe    the same files in an installer for the current user (makensis), with a
-#                     Start-menu shortcut and an uninstaller.
+#                     Start-menu shortcut and an uninstaller; the pictures go to the player's
+#                     own folder, where the shortcut starts the game.
 # Allegro itself is built once, from Debian's own source package with the patches in windows/
 # applied (each says what it mends), and kept in build-windows/allegro/. Every date in what is
 # built is the last commit's (or SOURCE_DATE_EPOCH's), so one commit always gives the same bytes.
@@ -14,8 +15,9 @@
 # tools/windows.sh --test then runs the Windows tests under Wine (not a real Windows), in a
 # private Xvfb: the zip unpacked and played, each player's keys, refusals in a message box, the
 # keyboard-failure path twenty times over, the resources of both programs, and the installer in
-# a fresh prefix (install, play from the shortcut, uninstall). Last, it builds everything again
-# from nothing in build-windows/de-novo/ and checks that the two builds are identical.
+# a fresh prefix (install, play from the shortcut, reinstall and upgrade over the player's
+# pictures, uninstall). Last, it builds everything again from nothing in build-windows/de-novo/
+# and checks that the two builds are identical.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build-web/, which holds only what is shipped:
+#   index.html, jogo.js, jogo.wasm, jogo.data  the page, the game compiled by emscripten, and its
+#                                             two pictures, preloaded; any static host serves it;
+#   jogo-web.zip                              the same four files in one folder, jogo-web.
+# Allegro is compiled once from Debian's own source (the same checked fetch as the Windows and
+# instrumented builds), by the project in web/allegro/ with the browser platform there, and kept
+# in build-web-construcao/allegro/; the game's build, the logs and the tests' tools live in
+# build-web-construcao/ too. Offline: emscripten's own frozen cache, no ports. Every date in the
+# zip is the last commit's (or SOURCE_DATE_EPOCH's), so one commit always gives the same bytes.
+# What the tools print goes to logs; this prints what it does, where the results are, and the end
+# of the log of any step that fails.
+#
+# tools/web.sh --test then runs the browser tests (the CTest label `web`: Debian's chromium,
+# headless, through puppeteer-core, against a server on 127.0.0.1), and last builds a clone of
+# the last commit in a directory with a space in its path and checks that the two builds are
+# identical, byte for byte.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+raiz=$PWD
+testar=0
+[ "${1:-}" = --test ] && testar=1
+. tools/dependencias.sh
+PACOTES_WEB=(emscripten cmake make patch zip git)
+garante_pacotes "${PACOTES_WEB[@]}"
+
+diz() { echo "web: $*"; }
+# Runs a step with its output added to a log; on failure shows the log's end and stops.
+registra() {
+    local log=$1
+    shift
+    "$@" >>"$log" 2>&1 || {
+        echo "web: failed: $*" >&2
+        tail -n 40 "$log" >&2
+        echo "web: the whole log: $log" >&2
+        exit 1
+    }
+}
+
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
+    date -r CMakeLists.txt +%s)}
+export TZ=UTC
+umask 022
+# emcc's optimiser runs under node, which may not look in Debian's own module folder.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+saida=$raiz/build-web
+obra=$raiz/build-web-construcao
+emscripten=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+# constroi: Allegro (unless already built with the same project and compiler), the game, the
+# page's folder and the zip.
+constroi() {
+    local allegro=$obra/allegro jogo=$obra/jogo
+    # A source already fetched and checked, here or by whoever started this build, does.
+    local tarball=${ALLEGRO_TARBALL:-$allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz}
+    [ -s "$tarball" ] || tarball=
+    ALLEGRO_TARBALL=$tarball constroi_allegro --projeto "$raiz/web/allegro" \
+        --marca "$(emcc --version 2>&1 | head -n 1)" "$allegro" -- \
+        -DCMAKE_TOOLCHAIN_FILE="$emscripten" -DCMAKE_BUILD_TYPE=Release || exit 1
+
+    diz "building the game (log: ${obra#"$raiz"/}/jogo.log)"
+    rm -f "$obra/jogo.log"
+    registra "$obra/jogo.log" cmake --preset web -B "$jogo" -DALLEGRO_WEB="$allegro/instalado"
+    registra "$obra/jogo.log" cmake --build "$jogo" --target jogo -j "$(nproc)"
+
+    local pasta=$obra/pacote/jogo-web arquivo
+    rm -rf "$saida" "$obra/pacote"
+    mkdir -p "$saida" "$pasta"
+    for arquivo in "$jogo/jogo.js" "$jogo/jogo.wasm" "$jogo/jogo.data" web/index.html; do
+        cp "$arquivo" "$saida/"
+        cp "$arquivo" "$pasta/"
+    done
+    chmod 644 "$saida"/* "$pasta"/*
+    chmod 755 "$pasta"
+    find "$obra/pacote" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
+    (cd "$obra/pacote" && find jogo-web | LC_ALL=C sort | zip -qX -@ "$saida/jogo-web.zip")
+}
+
+constroi
+diz "the page:  ${saida#"$raiz"/}/index.html (python3 -m http.server --bind 127.0.0.1 --directory ${saida#"$raiz"/} 8000, then open http://127.0.0.1:8000/)"
+diz "the zip:   ${saida#"$raiz"/}/jogo-web.zip"
+[ "$testar" -eq 1 ] || exit 0
+
+diz "the tests, in headless Chromium (log: ${obra#"$raiz"/}/testes.log)"
+garante_pacotes chromium unzip
+command -v node >/dev/null || garante_pacotes nodejs
+command -v npm >/dev/null || garante_pacotes npm
+rm -f "$obra/testes.log"
+registra "$obra/testes.log" cmake --preset web -B "$obra/testes" -DJOGO_TESTES_WEB=ON \
+    -DALLEGRO_WEB="$obra/allegro/instalado" -DJOGO_WEB_PAGINA="$saida"
+ctest --test-dir "$obra/testes" -L web --output-on-failure -j 2
+
+# Two clones of one commit give the same bytes. A tree with changes not committed is not that
+# commit: then two clones of it are built and compared instead.
+de_novo="$obra/de novo"
+rm -rf "$de_novo"
+mkdir -p "$de_novo"
+referencia=$saida
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    diz "this tree has changes not committed: comparing two clones of the last commit"
+    registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone a"
+    ALLEGRO_TARBALL=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz \
+        registra "$obra/de-novo.log" "$de_novo/clone a/tools/web.sh"
+    referencia="$de_novo/clone a/build-web"
+fi
+diz "building a clone of the last commit from nothing, to compare (in ${de_novo#"$raiz"/}/)"
+registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone b"
+ALLEGRO_TARBALL=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz \
+    registra "$obra/de-novo.log" "$de_novo/clone b/tools/web.sh"
+diferentes=()
+for arquivo in index.html jogo.js jogo.wasm jogo.data jogo-web.zip; do
+    cmp -s "$referencia/$arquivo" "$de_novo/clone b/build-web/$arquivo" || diferentes+=("$arquivo")
+done
+if [ ${#diferentes[@]} -gt 0 ]; then
+    echo "web: the two builds differ in: ${diferentes[*]}" >&2
+    exit 1
+fi
+rm -rf "$de_novo"
+diz "the two builds are identical: index.html, jogo.js, jogo.wasm, jogo.data, jogo-web.zip"

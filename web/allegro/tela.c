@@ -1,0 +1,137 @@
+/* The browser's screen: a 32-bit memory bitmap that every blit to the screen presents on the
+ * page's 2D canvas, and then waits, through ASYNCIFY, for the browser's next display refresh. So
+ * an unpaced loop runs unchanged, yields to the page once a pass, and every pass is shown. */
+#include "allegro.h"
+#include "allegro/internal/aintern.h"
+#include "plataforma.h"
+
+#include <emscripten.h>
+#include <stdint.h>
+
+/* Sizes the canvas and takes its 2D context; 0 when the page gives none. */
+EM_JS(int, web_abre_canvas, (int largura, int altura), {
+    var canvas = Module['canvas'];
+    var contexto = canvas && canvas.getContext ? canvas.getContext('2d') : null;
+    if (!contexto)
+        return 0;
+    canvas.width = largura;
+    canvas.height = altura;
+    Module['__tela'] = {
+        contexto : contexto,
+        imagem : contexto.createImageData(largura, altura),
+        destino : null,
+        memoria : null,
+        endereco : 0,
+        origem : null
+    };
+    Module['__tela'].destino = new Uint32Array(Module['__tela'].imagem.data.buffer);
+    return 1;
+});
+
+EM_JS(void, web_fecha_canvas, (void), { Module['__tela'] = null; });
+
+/* Allegro's default 32-bit layout puts red in the lowest byte, as the canvas does; its top byte
+ * is no alpha, so it is made opaque on the way. */
+EM_ASYNC_JS(void, web_apresenta, (const void* pixels, int largura, int altura), {
+    var tela = Module['__tela'];
+    if (tela) {
+        if (tela.memoria !== HEAPU8.buffer || tela.endereco !== pixels) {
+            /* Made again only when the heap has grown, not once a frame. */
+            tela.memoria = HEAPU8.buffer;
+            tela.endereco = pixels;
+            tela.origem = new Uint32Array(HEAPU8.buffer, pixels, largura * altura);
+        }
+        var origem = tela.origem, destino = tela.destino;
+        for (var i = 0; i < destino.length; ++i)
+            destino[i] = origem[i] | 0xff000000;
+        tela.contexto.putImageData(tela.imagem, 0, 0);
+    }
+    await new Promise(function(pronto) { requestAnimationFrame(pronto); });
+});
+
+static void* pixels = NULL;
+static void (*copia_da_memoria)(BITMAP*, BITMAP*, int, int, int, int, int, int);
+static void (*copia_do_sistema)(BITMAP*, BITMAP*, int, int, int, int, int, int);
+static void (*copia_convertida)(BITMAP*, BITMAP*, int, int, int, int, int, int);
+
+static void apresenta(void) {
+    _web_teclado_quadro();
+    web_apresenta(pixels, screen->w, screen->h);
+}
+
+static void blit_da_memoria(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy,
+                            int l, int h) {
+    copia_da_memoria(origem, destino, ox, oy, dx, dy, l, h);
+    apresenta();
+}
+
+static void blit_do_sistema(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy,
+                            int l, int h) {
+    copia_do_sistema(origem, destino, ox, oy, dx, dy, l, h);
+    apresenta();
+}
+
+static void blit_convertido(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy,
+                            int l, int h) {
+    copia_convertida(origem, destino, ox, oy, dx, dy, l, h);
+    apresenta();
+}
+
+static void recusa(const char* motivo) {
+    ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text(motivo));
+}
+
+static BITMAP* tela_inicia(int largura, int altura, int v_largura, int v_altura, int profundidade) {
+    if (profundidade != 32) {
+        recusa("The browser's screen takes 32-bit colour only");
+        return NULL;
+    }
+    if (largura <= 0 || altura <= 0 || largura > 8192 || altura > 8192 ||
+        v_largura > largura || v_altura > altura) {
+        recusa("The browser's screen has no such size, and no virtual screen");
+        return NULL;
+    }
+    if (!web_abre_canvas(largura, altura)) {
+        recusa("The page's canvas gives no 2D drawing context");
+        return NULL;
+    }
+    pixels = _AL_MALLOC_ATOMIC((size_t)largura * altura * 4);
+    BITMAP* b = pixels ? _make_bitmap(largura, altura, (uintptr_t)pixels, &tela_web, 32,
+                                      largura * 4)
+                       : NULL;
+    if (!b) {
+        _AL_FREE(pixels);
+        pixels = NULL;
+        web_fecha_canvas();
+        recusa("Not enough memory for the screen");
+        return NULL;
+    }
+    /* The screen's own table, made by _make_bitmap from the memory one: its blits present. */
+    copia_da_memoria = _screen_vtable.blit_from_memory;
+    copia_do_sistema = _screen_vtable.blit_from_system;
+    copia_convertida = _screen_vtable.blit_between_formats;
+    _screen_vtable.blit_from_memory = blit_da_memoria;
+    _screen_vtable.blit_from_system = blit_do_sistema;
+    _screen_vtable.blit_between_formats = blit_convertido;
+    tela_web.w = largura;
+    tela_web.h = altura;
+    return b;
+}
+
+static void tela_encerra(BITMAP* b) {
+    (void)b;
+    _AL_FREE(pixels);
+    pixels = NULL;
+    web_fecha_canvas();
+}
+
+GFX_DRIVER tela_web = {
+    .id = GFX_WEB,
+    .name = EMPTY_STRING,
+    .desc = EMPTY_STRING,
+    .ascii_name = "Web canvas",
+    .init = tela_inicia,
+    .exit = tela_encerra,
+    .linear = TRUE,
+    .windowed = TRUE,
+};
