@@ -325,7 +325,7 @@ std::string gimp_em_lote(const std::string& linha, const fs::path& pasta, std::s
 }
 
 // A tool, and the kind of PNG it is given: RGBA, or a palette with transparent entries.
-using LinhaEPng = std::tuple<const char*, const char*>;
+using LinhaEPng = std::tuple<std::string, std::string>;
 
 class LinhaDoReadme : public ComFontes, public testing::WithParamInterface<LinhaEPng> {};
 
@@ -383,12 +383,13 @@ TEST_P(LinhaDoReadme, GuardaATransparencia) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Readme, LinhaDoReadme,
-                         testing::Combine(testing::Values("ImageMagick", "GIMP", "Pillow"),
-                                          testing::Values("PNG32", "PNG8")),
-                         [](const testing::TestParamInfo<LinhaEPng>& info) {
-                             return std::string(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Readme, LinhaDoReadme,
+    testing::Combine(testing::Values(std::string("ImageMagick"), std::string("GIMP"),
+                                     std::string("Pillow")),
+                     testing::Values(std::string("PNG32"), std::string("PNG8"))),
+    [](const testing::TestParamInfo<LinhaEPng>& info) {
+        return std::get<0>(info.param) + "_" + std::get<1>(info.param);
+    });
 
 } // namespace
