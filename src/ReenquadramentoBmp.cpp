@@ -215,16 +215,27 @@ void poe_cor(unsigned char* p, Cores cores, int r, int g, int b) {
     p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-// Whether some pixel lands on the mask without being pink.
+// Whether some pixel lands on the mask without being pink. Every pixel is looked at, so the
+// common kind, true colour a byte a channel, is read without taking the pixel apart.
 bool algum_perto(const unsigned char* pixels, const FormaBmp& f, const LongeDaMascara& longe) {
     const Cores cores = cores_de(f);
+    const std::size_t passo = f.bits / 8;
     int r = 0, g = 0, b = 0;
-    for (std::int64_t y = 0; y < f.altura; ++y)
-        for (std::int64_t x = 0; x < f.largura; ++x) {
-            le_cor(pixels + onde(f, x, y), cores, r, g, b);
+    for (std::int64_t y = 0; y < f.altura; ++y) {
+        const unsigned char* p = pixels + onde(f, 0, y);
+        const unsigned char* const fim = p + static_cast<std::size_t>(f.largura) * passo;
+        for (; p < fim; p += passo) {
+            if (cores == Cores::bytes) {
+                b = p[0];
+                g = p[1];
+                r = p[2];
+            } else {
+                le_cor(p, cores, r, g, b);
+            }
             if (longe.perto(r, g, b))
                 return true;
         }
+    }
     return false;
 }
 
