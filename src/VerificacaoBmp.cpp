@@ -10,8 +10,6 @@ namespace {
 // Info header sizes: OS/2's, the Windows one the reader knows, and the later Windows ones, which
 // add colour masks, alpha and colour-space data after the same first 40 bytes.
 constexpr std::uint32_t OS2 = 12, WINDOWS = 40, V2 = 52, V3 = 56, V4 = 108, V5 = 124;
-// OS/2 2.x's, which may stop after its first 16 bytes, and whose fields are not Windows'.
-constexpr std::uint32_t OS2_2X = 64, OS2_2X_CURTO = 16;
 constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3, JPEG = 4, PNG = 5;
 const char* const FORA = "its compressed pixels reach outside the picture";
 const char* const SEM_LADO = "its width or height is less than 1 pixel";
@@ -203,8 +201,6 @@ const char* le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabeca
         return VerificacaoBmp::GRANDE_DEMAIS;
     c.inicio_pixels = le32(dados + 10);
     c.tamanho = le32(dados + 14);
-    if (c.tamanho == OS2_2X || c.tamanho == OS2_2X_CURTO)
-        return "its BMP header is an OS/2 2.x one, which the game cannot read";
     if (c.tamanho != OS2 && c.tamanho != WINDOWS && c.tamanho != V2 && c.tamanho != V3 &&
         c.tamanho != V4 && c.tamanho != V5)
         return "its BMP header is of a kind the game cannot read";
@@ -351,7 +347,11 @@ const char* le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp&
 } // namespace
 
 bool VerificacaoBmp::PorTamanho(const char* motivo) {
-    return motivo == GRANDE_DEMAIS || motivo == LADOS || motivo == MEMORIA;
+    // By their words: the same words may be two copies in two parts of the program.
+    for (const char* por_tamanho : {GRANDE_DEMAIS, LADOS, MEMORIA})
+        if (motivo && std::strcmp(motivo, por_tamanho) == 0)
+            return true;
+    return false;
 }
 
 const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tamanho,

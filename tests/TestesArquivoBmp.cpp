@@ -98,7 +98,6 @@ const char* const SEM_LADO = "its width or height is less than 1 pixel";
 const char* const PROFUNDIDADE = "its colour depth is not one the game can read";
 const char* const COMPRESSAO = "its compression is not one the game can read";
 const char* const TIPO = "its BMP header is of a kind the game cannot read";
-const char* const OS2_2X = "its BMP header is an OS/2 2.x one, which the game cannot read";
 const char* const MASCARAS = "its colour masks are not ones the game can read";
 const char* const MEMORIA = "once decoded it would take more than 32 MiB of memory, the most the "
                             "game allows a picture";
@@ -403,9 +402,8 @@ const Caso casos[] = {
     {"gif87a", com([](Bmp& b) { b.assinatura = "GIF87a"; }), "it is a GIF file, not a BMP file"},
     {"gif89a", com([](Bmp& b) { b.assinatura = "GIF89a"; }), "it is a GIF file, not a BMP file"},
     {"quase_png", com([](Bmp& b) { b.assinatura = "\x89PNG\r\n\x1a"; }), NAO_E_BMP},
-    {"cabecalho_64", com_cabecalho(64, Bmp{}), OS2_2X},
-    {"cabecalho_16", com_cabecalho(16, Bmp{}), OS2_2X},
-    {"cabecalho_20", com_cabecalho(20, Bmp{}), TIPO},
+    {"cabecalho_64", com_cabecalho(64, Bmp{}), TIPO},
+    {"cabecalho_16", com_cabecalho(16, Bmp{}), TIPO},
     {"7_bits", com_bits(7), PROFUNDIDADE},
     {"2_bits", com_bits(2), PROFUNDIDADE},
     {"0_bits", com_bits(0), PROFUNDIDADE},
