@@ -109,6 +109,14 @@ const char* const NAO_E_BMP = "it is not a BMP file";
 const char* const DE_CIMA = "it is compressed and stored top-down, which BMP files may not be";
 const char* const DENTRO_DO_CABECALHO = "its pixels are said to start inside its header";
 
+// A 5-6-5 picture whose pixels have red's top bit, the top bit of the pixel, both set and clear.
+Bmp rgb565_de_vermelho_variado() {
+    Bmp b = com_bits(16, 3);
+    for (int y = 0; y < 3; ++y)
+        b.pixels += std::string("\x00\xf8\xe0\x07\x1f\x00\x10\x84\xef\x7b\x00\x00", 12);
+    return b;
+}
+
 const std::string FIM = std::string("\x00\x01", 2);
 const std::string FIM_DE_LINHA = std::string("\x00\x00", 2);
 const std::string LINHA_DE_UNS = std::string("\x05\x01\x00\x00", 4);
@@ -443,10 +451,10 @@ const Caso casos[] = {
     {"mascaras_32_com_azul_de_outra", com_mascaras(32, 0xff0000, 0xff00, 0xff000000u), MASCARAS},
     // The top bit of a 5-6-5 pixel is red's: no alpha mask makes it transparency.
     {"v5_mascaras_16_com_alfa_declarado", com([](Bmp& b) {
-         b = com_cabecalho(124, com_bits(16, 3));
+         b = com_cabecalho(124, rgb565_de_vermelho_variado());
          b.alfa = 0x8000;
      }),
-     nullptr, com_bits(16, 3)},
+     nullptr, rgb565_de_vermelho_variado()},
     // As ImageMagick's BMP3: writes 5-6-5: bit masks announced, none written.
     {"mascaras_ausentes", com([](Bmp& b) {
          b.bits = 16;
