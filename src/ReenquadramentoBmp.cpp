@@ -255,6 +255,19 @@ void afasta_pixels(unsigned char* pixels, const FormaBmp& f, const LongeDaMascar
             afasta_cor(pixels + onde(f, x, y), cores, longe);
 }
 
+// The uncompressed rows, each whole with its padding, stored bottom-up.
+std::vector<unsigned char> de_baixo_para_cima(const unsigned char* pixels, std::size_t bytes,
+                                              const FormaBmp& f) {
+    std::vector<unsigned char> linhas(f.linha * static_cast<std::size_t>(f.altura), 0);
+    for (std::int64_t y = 0; y < f.altura; ++y) {
+        const std::size_t de =
+            static_cast<std::size_t>(f.de_cima_para_baixo ? f.altura - 1 - y : y) * f.linha;
+        std::memcpy(linhas.data() + static_cast<std::size_t>(y) * f.linha, pixels + de,
+                    std::min(f.linha, bytes - de));
+    }
+    return linhas;
+}
+
 // One run-length command, or the two bytes of a jump.
 void poe_par(std::vector<unsigned char>& s, unsigned a, unsigned b) {
     s.push_back(static_cast<unsigned char>(a));
@@ -446,13 +459,7 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
         return;
     // The reader takes rows bottom-up only, transparency only as the mask colour, and no colour
     // but pink may land on it: these pixels need a copy of their own.
-    proprios.assign(f.linha * static_cast<std::size_t>(f.altura), 0);
-    for (std::int64_t y = 0; y < f.altura; ++y) {
-        const std::size_t de =
-            static_cast<std::size_t>(f.de_cima_para_baixo ? f.altura - 1 - y : y) * f.linha;
-        std::memcpy(proprios.data() + static_cast<std::size_t>(y) * f.linha, pixels + de,
-                    std::min(f.linha, bytes - de));
-    }
+    proprios = de_baixo_para_cima(pixels, bytes, f);
     if (alfa)
         pinta_transparentes(proprios.data(), f);
     if (perto)

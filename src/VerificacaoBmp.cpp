@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -348,10 +349,9 @@ const char* le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp&
 
 bool VerificacaoBmp::PorTamanho(const char* motivo) {
     // By their words: the same words may be two copies in two parts of the program.
-    for (const char* por_tamanho : {GRANDE_DEMAIS, LADOS, MEMORIA})
-        if (motivo && std::strcmp(motivo, por_tamanho) == 0)
-            return true;
-    return false;
+    const char* const por_tamanho[] = {GRANDE_DEMAIS, LADOS, MEMORIA};
+    return motivo && std::any_of(std::begin(por_tamanho), std::end(por_tamanho),
+                                 [motivo](const char* m) { return std::strcmp(motivo, m) == 0; });
 }
 
 const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tamanho,

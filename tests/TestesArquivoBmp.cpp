@@ -773,7 +773,7 @@ Bmp pintada(Bmp forma, const std::vector<std::uint32_t>& cores) {
             else if (forma.bits <= 8)
                 linha += static_cast<char>(x);
             else
-                poe(linha, c, forma.bits / 8);
+                poe(linha, c, static_cast<int>(forma.bits / 8));
         }
         if (forma.compressao == 1)
             linha += FIM_DE_LINHA;
@@ -801,7 +801,7 @@ int rosas(BITMAP* b) {
 TEST(Rosa, SoORosaExatoFicaTransparente) {
     inicia_biblioteca();
     const struct {
-        const char* nome;
+        const char* nome = nullptr;
         Bmp forma;
     } formas[] = {
         {"24_bits", Bmp{}},

@@ -38,9 +38,17 @@ struct Rgba {
 // The source pictures: a hundred colours or so (an 8-bit palette), sixteen (4 bits) and two
 // (1 bit). Each has a bright pink patch; the first has fully transparent pixels of other colours,
 // and a half-transparent one, which "binaria" makes opaque.
+Rgba pixel_colorido(int x, int y) {
+    if (x >= 1 && x <= 3 && y >= 1 && y <= 2)
+        return {255, 0, 255, 255};
+    const int a = x == y + 4 ? 0 : x == 0 && y == 0 ? 128 : 255;
+    return {canal(x * 5 + y), canal(x * 3 + y * 7), canal(x + y * 11), a};
+}
 Rgba pixel(const std::string& fonte, int x, int y) {
+    if (fonte == "cores")
+        return pixel_colorido(x, y);
     if (fonte == "binaria") {
-        Rgba p = pixel("cores", x, y);
+        Rgba p = pixel_colorido(x, y);
         p.a = p.a ? 255 : 0;
         return p;
     }
@@ -48,12 +56,8 @@ Rgba pixel(const std::string& fonte, int x, int y) {
         return (x + y) % 3 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
     if (x >= 1 && x <= 3 && y >= 1 && y <= 2)
         return {255, 0, 255, 255};
-    if (fonte == "dezesseis") {
-        const int i = (x + 2 * y) % 15;
-        return {canal(i * 4), canal(63 - i * 4), canal(i * 9), 255};
-    }
-    const int a = x == y + 4 ? 0 : x == 0 && y == 0 ? 128 : 255;
-    return {canal(x * 5 + y), canal(x * 3 + y * 7), canal(x + y * 11), a};
+    const int i = (x + 2 * y) % 15; // "dezesseis"
+    return {canal(i * 4), canal(63 - i * 4), canal(i * 9), 255};
 }
 
 std::string le(const fs::path& caminho) {

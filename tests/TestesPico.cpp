@@ -1,7 +1,8 @@
 // The most memory a set-up takes with two of the largest pictures the game accepts, of each kind
 // and in each way the picture reaches the reader: its own bytes, a copy with rows reversed,
-// transparency painted or colours moved off pink, a run-length stream cut at the rows' ends. Each set-up runs in a child
-// process of its own, whose peak the kernel counts; the game promises to stay under 256 MiB.
+// transparency painted or colours moved off pink, a run-length stream cut at the rows' ends. Each
+// set-up runs in a child process of its own, whose peak the kernel counts; the game promises to
+// stay under 256 MiB.
 #include "Ambiente.h"
 #include "Bmp.h"
 #include "Constantes.h"
