@@ -142,7 +142,7 @@ std::vector<Tipo> todos_os_tipos() {
     alfa.alfa = 0xff000000u;
     // Every pixel lands on the mask colour of a 16-bit screen, and is moved off it.
     Bmp quase_rosa = de(24);
-    quase_rosa.pixels.reserve(2048 * 1024 * 3);
+    quase_rosa.pixels.reserve(std::size_t{2048} * 1024 * 3);
     for (int i = 0; i < 2048 * 1024; ++i)
         quase_rosa.pixels += std::string("\xfa\x01\xff", 3);
     return {
