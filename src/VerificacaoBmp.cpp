@@ -26,6 +26,10 @@ std::uint32_t le32(const unsigned char* p) {
     return le16(p) | static_cast<std::uint32_t>(le16(p + 2)) << 16;
 }
 
+bool lado_lido(std::int64_t lado) {
+    return lado >= 1 && lado <= VerificacaoBmp::LADO_MAXIMO;
+}
+
 // Files of other kinds, which a player may have renamed, known by their first bytes.
 const char* outro_formato(const unsigned char* dados, std::size_t tamanho) {
     const struct {
@@ -168,10 +172,6 @@ private:
     std::int64_t y = 0;
     bool passa_da_linha = false;
 };
-
-bool lado_lido(std::int64_t lado) {
-    return lado >= 1 && lado <= VerificacaoBmp::LADO_MAXIMO;
-}
 
 bool comprimida(const FormaBmp& f) {
     return f.compressao == RLE8 || f.compressao == RLE4;
