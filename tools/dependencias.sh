@@ -107,6 +107,7 @@ VERSAO_ALLEGRO=4.4.3.1
 busca_fonte_allegro() {
     local fontes=$1
     rm -rf "$fontes" && mkdir -p "$fontes/listas/partial"
+    fontes=$(cd "$fontes" && pwd) # apt's paths below must hold in the source's directory too
     arquivos_do_apt | awk '{ print "deb-src " $1 " " $2 " " $3 }' >"$fontes/sources.list"
     local opcoes=(-o Dir::Etc::SourceList="$fontes/sources.list" -o Dir::Etc::SourceParts=/dev/null
         -o Dir::State::Lists="$fontes/listas" -o APT::Sandbox::User=root -qq)
