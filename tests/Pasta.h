@@ -33,8 +33,8 @@ public:
         while (trava < 0) {
             std::string nome = modelo;
             if (!mkdtemp(nome.data()))
-                throw std::runtime_error("cannot make a scratch folder in " + base.string() +
-                                         ": " + std::strerror(errno));
+                throw std::runtime_error("cannot make a scratch folder in " + base.string() + ": " +
+                                         std::strerror(errno));
             const int fd = open(nome.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0 || flock(fd, LOCK_EX) != 0) {
                 const int motivo = errno;
@@ -77,7 +77,7 @@ public:
 private:
     static std::filesystem::path base_deste_programa() {
         std::error_code erro;
-        const std::filesystem::path base =
+        std::filesystem::path base =
             std::filesystem::read_symlink("/proc/self/exe", erro).parent_path() / "temporarios";
         if (!erro)
             std::filesystem::create_directories(base, erro);

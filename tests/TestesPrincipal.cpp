@@ -70,8 +70,7 @@ public:
         std::string texto = testing::internal::GetCapturedStdout();
         // A word longer than a line, such as a deep folder, has a line of its own.
         const auto cabe = [&texto](std::size_t inicio, std::size_t fim) {
-            return fim - inicio <= Mensagem::LARGURA ||
-                   texto.find(' ', inicio) >= fim;
+            return fim - inicio <= Mensagem::LARGURA || texto.find(' ', inicio) >= fim;
         };
         std::size_t inicio = 0;
         for (std::size_t fim = texto.find('\n'); fim != std::string::npos;

@@ -63,7 +63,7 @@ PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
 PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
     libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
     devscripts man-db appstream ninja-build git debhelper build-essential imagemagick python3-pil
-    netpbm clang-format clang-tidy shellcheck)
+    netpbm clang-format clang-tidy shellcheck pyflakes3 pycodestyle)
 
 # Installs what debian/control asks to build the package with, when something is missing. Takes
 # the unpacked source tree.
