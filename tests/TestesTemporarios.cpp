@@ -2,6 +2,7 @@
 // is removed by the cleaner that ctest runs after the tests, and what a living one holds is not.
 #include "Comando.h"
 #include "Pasta.h"
+#include "Temporarios.h"
 
 #include <gtest/gtest.h>
 
