@@ -1,5 +1,6 @@
-// The tests' scratch folders outlive no test: what a program killed in the middle of a test left
-// is removed by the cleaner that ctest runs after the tests, and what a living one holds is not.
+// The tests' scratch folders outlive no test: what a program or a script killed in the middle of a
+// test left is removed by the cleaner that ctest runs after the tests, and what a living one holds
+// is not.
 #include "Comando.h"
 #include "Pasta.h"
 #include "Temporarios.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -30,45 +32,91 @@ TEST(Temporarios, OsDosTestesFicamOndeOLimpadorProcuraEMarcamTMPDIR) {
     EXPECT_EQ(fs::path(pasta.caminho()).parent_path(), raiz);
 }
 
-// As ctest's timeout does: a program killed with its folder full, a FIFO in it, runs no
-// destructor. The cleaner then removes that folder, and leaves alone one that a living program
-// holds, however it was made.
-TEST(Temporarios, LimpadorTiraOsDeProgramasMortosEPoupaOsVivos) {
-    const Pasta base{"jogo-limpador"};
-    const Temporarios vivo(base.caminho());
-    std::ofstream(vivo.caminho() / "arquivo") << "em uso";
-
-    int canal[2];
-    ASSERT_EQ(pipe(canal), 0);
-    const pid_t filho = fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
+// A process that holds a folder of its own in `base`, a FIFO in it: a test program's
+// (Temporarios) or a script's, run as the tests run scripts (com_temporarios.sh).
+class Ocupante {
+public:
+    Ocupante(const std::string& base, bool script) {
+        int canal[2];
+        if (pipe(canal) != 0)
+            throw std::runtime_error("pipe failed");
+        id = fork();
+        if (id < 0)
+            throw std::runtime_error("fork failed");
+        if (id == 0) {
+            setpgid(0, 0);
+            close(canal[0]);
+            if (script) {
+                dup2(canal[1], 3);
+                execl(JOGO_COM_TEMPORARIOS, "com_temporarios.sh", base.c_str(), "script", "/bin/sh",
+                      "-c", R"(mkfifo "$TMPDIR/fifo" && echo "$TMPDIR" >&3 && sleep 300)",
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            const Temporarios temporarios(base);
+            mkfifo((temporarios.caminho() / "fifo").c_str(), 0600);
+            const std::string linha = temporarios.caminho().string() + "\n";
+            if (write(canal[1], linha.data(), linha.size()) < 0)
+                _exit(1);
+            pause();
+            _exit(0);
+        }
+        close(canal[1]);
+        std::string lido;
+        char c = 0;
+        while (read(canal[0], &c, 1) == 1 && c != '\n')
+            lido += c;
         close(canal[0]);
-        const Temporarios morto(base.caminho());
-        mkfifo((morto.caminho() / "fifo").c_str(), 0600);
-        const std::string caminho = morto.caminho().string() + "\n";
-        if (write(canal[1], caminho.data(), caminho.size()) < 0)
-            _exit(1);
-        pause();
-        _exit(0);
+        caminho = lido;
     }
-    close(canal[1]);
-    std::string caminho;
-    char c = 0;
-    while (read(canal[0], &c, 1) == 1 && c != '\n')
-        caminho += c;
-    close(canal[0]);
-    kill(filho, SIGKILL);
-    waitpid(filho, nullptr, 0);
-    ASSERT_FALSE(caminho.empty());
-    ASSERT_TRUE(fs::exists(fs::path(caminho) / "fifo"));
+    ~Ocupante() { mata(); }
+    Ocupante(const Ocupante&) = delete;
+    Ocupante& operator=(const Ocupante&) = delete;
 
-    std::string saida;
-    EXPECT_EQ(roda(std::string(JOGO_LIMPA_TEMPORARIOS) + " " + aspas(base.caminho()), &saida), 0)
-        << saida;
-    EXPECT_FALSE(fs::exists(caminho)) << saida;
-    EXPECT_NE(saida.find(fs::path(caminho).filename().string()), std::string::npos) << saida;
-    EXPECT_TRUE(fs::exists(vivo.caminho() / "arquivo")) << saida;
+    // As ctest's timeout does: no destructor runs, no trap.
+    void mata() {
+        if (id > 0) {
+            kill(-id, SIGKILL);
+            waitpid(id, nullptr, 0);
+            id = -1;
+        }
+    }
+    const fs::path& pasta() const { return caminho; }
+
+private:
+    pid_t id = -1;
+    fs::path caminho;
+};
+
+// The cleaner removes the folders of programs and scripts that were killed, FIFOs and all, names
+// them, and leaves alone those that living ones hold.
+TEST(Temporarios, LimpadorTiraOsDosMortosEPoupaOsDosVivos) {
+    const Pasta base{"jogo-limpador"};
+    for (const bool script : {false, true}) {
+        SCOPED_TRACE(script ? "a script's" : "a test program's");
+        Ocupante vivo(base.caminho(), script), morto(base.caminho(), script);
+        ASSERT_TRUE(fs::exists(vivo.pasta() / "fifo"));
+        ASSERT_TRUE(fs::exists(morto.pasta() / "fifo"));
+        morto.mata();
+        ASSERT_TRUE(fs::exists(morto.pasta()));
+
+        std::string saida;
+        EXPECT_EQ(roda(std::string(JOGO_LIMPA_TEMPORARIOS) + " " + aspas(base.caminho()), &saida),
+                  0)
+            << saida;
+        EXPECT_FALSE(fs::exists(morto.pasta())) << saida;
+        EXPECT_NE(saida.find(morto.pasta().filename().string()), std::string::npos) << saida;
+        EXPECT_TRUE(fs::exists(vivo.pasta() / "fifo")) << saida;
+    }
+}
+
+// A script that ends leaves no folder, and its status is the test's.
+TEST(Temporarios, ScriptTerminaComSeuStatusENadaDeixa) {
+    const Pasta base{"jogo-script"};
+    EXPECT_EQ(roda(std::string(JOGO_COM_TEMPORARIOS) + " " + aspas(base.caminho()) +
+                   R"( script sh -c 'test -d "$TMPDIR" && exit 3')"),
+              3);
+    EXPECT_TRUE(fs::is_empty(base.caminho()));
 }
 
 // A child forked from a test that ends through its destructors, as exit() runs the static ones,

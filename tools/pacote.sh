@@ -50,10 +50,6 @@ upstream=${versao%-*}
 
 trabalho=$(mktemp -d "${TMPDIR:-/tmp}/jogo-pacote.XXXXXX")
 trap 'rm -rf "$trabalho"' EXIT
-# Held while this runs, so that the tests' cleaner (tests/scripts/limpa_temporarios.sh) leaves
-# it alone.
-exec 9<"$trabalho"
-flock 9
 
 # The tracked files as they stand, staged in an index of this run's own: the checkout's index is
 # only read, and its lock, which every git command that writes it takes, is never held, so a run

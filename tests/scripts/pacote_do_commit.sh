@@ -8,9 +8,6 @@ set -euo pipefail
 fontes=$(cd "$(dirname "$0")/../.." && pwd)
 pasta=$(mktemp -d "${TMPDIR:-/tmp}/jogo-pacote-do-commit.XXXXXX")
 trap 'wait; rm -rf "$pasta"' EXIT
-# Held while this runs, so that tests/scripts/limpa_temporarios.sh leaves it alone.
-exec 9<"$pasta"
-flock 9
 falha() { echo "FAIL: $*" >&2; exit 1; }
 
 repo=$pasta/repo
