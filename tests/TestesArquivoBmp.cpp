@@ -1,6 +1,7 @@
 #include "Ambiente.h"
 #include "ArquivoBmp.h"
 #include "Bmp.h"
+#include "Pasta.h"
 #include "VerificacaoBmp.h"
 
 #include <fcntl.h>
@@ -24,18 +25,12 @@ const char* verifica(const std::string& s) {
 
 // A scratch file ending in .bmp, removed with the object.
 struct ArquivoTemporario {
-    char nome[32] = "/tmp/jogo-XXXXXX.bmp";
-    ArquivoTemporario() {
-        const int fd = mkstemps(nome, 4);
-        if (fd >= 0)
-            close(fd);
+    explicit ArquivoTemporario(const std::string& conteudo = "") {
+        std::ofstream(caminho, std::ios::binary) << conteudo;
     }
-    explicit ArquivoTemporario(const std::string& conteudo) : ArquivoTemporario() {
-        std::ofstream(nome, std::ios::binary) << conteudo;
-    }
-    ~ArquivoTemporario() { unlink(nome); }
-    ArquivoTemporario(const ArquivoTemporario&) = delete;
-    ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
+    const Pasta pasta{"jogo-bmp"};
+    const std::string caminho = pasta.caminho() + "/imagem.bmp";
+    const char* const nome = caminho.c_str();
 };
 
 // Whether two bitmaps hold the same depth, size and pixels.
