@@ -119,7 +119,8 @@ void Piso_memoria(benchmark::State& state) {
 struct Tipo {
     const char* nome;
     Bmp bmp;
-    const char* gemeo; // the kind whose file load_bitmap reads; null: this one
+    const char* gemeo;     // the kind whose file load_bitmap reads; null: this one
+    int profundidade = 32; // of the screen
 };
 
 std::vector<Tipo> todos_os_tipos() {
@@ -139,6 +140,11 @@ std::vector<Tipo> todos_os_tipos() {
     de_cima.altura = -de_cima.altura;
     Bmp alfa = de(32, 3, 124); // the default pixels leave about one in four fully transparent
     alfa.alfa = 0xff000000u;
+    // Every pixel lands on the mask colour of a 16-bit screen, and is moved off it.
+    Bmp quase_rosa = de(24);
+    quase_rosa.pixels.reserve(std::size_t{2048} * 1024 * 3);
+    for (int i = 0; i < 2048 * 1024; ++i)
+        quase_rosa.pixels += std::string("\xfa\x01\xff", 3);
     return {
         {"24_bits", de(24), nullptr},
         {"32_bits", de(32), nullptr},
@@ -156,6 +162,8 @@ std::vector<Tipo> todos_os_tipos() {
         {"v5_rle8", de(8, 1, 124), "rle8"},
         {"v5_alfa_32", alfa, "mascaras_32"},
         {"de_cima_24_bits", de_cima, "24_bits"},
+        {"24_bits_a_16", de(24), nullptr, 16},
+        {"quase_rosa_a_16", quase_rosa, nullptr, 16},
     };
 }
 
@@ -166,7 +174,7 @@ struct Arquivos {
     Arquivos() {
         for (const Tipo& t : todos_os_tipos()) {
             std::ofstream(caminho(t.nome), std::ios::binary) << monta(t.bmp);
-            tipos.push_back({t.nome, t.gemeo ? t.gemeo : t.nome});
+            tipos.push_back({t.nome, t.gemeo ? t.gemeo : t.nome, t.profundidade});
         }
         Bmp maior; // 32 MiB once decoded at 32 bits
         maior.largura = 4096;
@@ -202,12 +210,16 @@ struct Arquivos {
     }
     const Pasta dir{"jogo-bench"};
     const std::string pasta = dir.caminho();
-    std::vector<std::string> nomes;                         // loaded by the game alone
-    std::vector<std::pair<std::string, std::string>> tipos; // kind, and the one for load_bitmap
+    std::vector<std::string> nomes; // loaded by the game alone
+    struct Carregado {
+        std::string tipo, gemeo; // the kind, and the one for load_bitmap
+        int profundidade;
+    };
+    std::vector<Carregado> tipos;
 };
 
-void Carrega(benchmark::State& state, const std::string& caminho, bool aceita) {
-    set_color_depth(32);
+void Carrega(benchmark::State& state, const std::string& caminho, bool aceita, int profundidade) {
+    set_color_depth(profundidade);
     for (auto _ : state) {
         BITMAP* b = ArquivoBmp::Carrega(caminho.c_str());
         if ((b != nullptr) != aceita) {
@@ -219,8 +231,8 @@ void Carrega(benchmark::State& state, const std::string& caminho, bool aceita) {
     }
 }
 
-void Biblioteca(benchmark::State& state, const std::string& caminho) {
-    set_color_depth(32);
+void Biblioteca(benchmark::State& state, const std::string& caminho, int profundidade) {
+    set_color_depth(profundidade);
     PALETTE paleta;
     for (auto _ : state) {
         std::memset(paleta, 0, sizeof paleta); // as the game passes it
@@ -301,16 +313,16 @@ int main(int argc, char** argv) {
     std::string intercala = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, intercala.data());
     const Arquivos arquivos;
-    for (const auto& [tipo, gemeo] : arquivos.tipos) {
+    for (const auto& [tipo, gemeo, profundidade] : arquivos.tipos) {
         benchmark::RegisterBenchmark(("Carrega/" + tipo).c_str(), Carrega, arquivos.caminho(tipo),
-                                     true)
+                                     true, profundidade)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3)
             ->Repetitions(9)
             ->ComputeStatistics("min", menor)
             ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("load_bitmap/" + tipo).c_str(), Biblioteca,
-                                     arquivos.caminho(gemeo))
+                                     arquivos.caminho(gemeo), profundidade)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3)
             ->Repetitions(9)
@@ -319,7 +331,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& nome : arquivos.nomes)
         benchmark::RegisterBenchmark(("Carrega/" + nome).c_str(), Carrega, arquivos.caminho(nome),
-                                     nome.rfind("recusa", 0) != 0)
+                                     nome.rfind("recusa", 0) != 0, 32)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     for (const char* partida : {"recusa_depois_da_mais_lenta", "duas_mais_lentas"})
@@ -340,9 +352,9 @@ int main(int argc, char** argv) {
             std::printf("%s bits: %.1f us a pass; game / bare calls %.3f; game / floor %.2f\n",
                         profundidade, jogo / PASSAGENS / 1000.0, jogo / nuas, jogo / piso);
     }
-    std::printf("\nLoading 2048 x 1024 at 32 bits, the game / load_bitmap (on the same picture in "
-                "the kind named):\n");
-    for (const auto& [tipo, gemeo] : arquivos.tipos) {
+    std::printf("\nLoading 2048 x 1024 at 32 bits (or the depth named), the game / load_bitmap (on "
+                "the same picture in the kind named):\n");
+    for (const auto& [tipo, gemeo, profundidade] : arquivos.tipos) {
         const double jogo = relator.menores["Carrega/" + tipo + "/"];
         const double dela = relator.menores["load_bitmap/" + tipo + "/"];
         if (jogo > 0 && dela > 0)

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
-    for (int profundidade : {32, 16, 8}) {
+    for (int profundidade : {32, 16, 15, 8}) {
         set_color_depth(profundidade);
         if (ArquivoBmp::Verifica(dados, tamanho))
             continue;

@@ -32,6 +32,29 @@ Bmp com_alfa(std::uint32_t bits) {
     return b;
 }
 
+// Colours that land on the mask colour at some depth without being pink, and pink itself: a
+// 24-bit picture, a palette and a 5-6-5 one.
+Bmp quase_rosa(std::uint32_t bits) {
+    Bmp b = bits == 16 ? com_bits(16, 3) : com_bits(bits);
+    b.altura = 1;
+    const std::uint32_t cores[] = {0xff00ff, 0xfd01fe, 0xff03ff, 0xf802f9, 0x28c811};
+    for (std::uint32_t c : cores)
+        if (bits == 8)
+            b.cores_da_paleta.push_back(c);
+        else if (bits == 24)
+            poe(b.pixels, c, 3);
+    if (bits == 8) {
+        b.cores = 5;
+        b.pixels = std::string("\x00\x01\x02\x03\x04\x00\x00\x00", 8);
+    } else if (bits == 16) {
+        for (std::uint32_t v : {0xf81fu, 0xf83fu, 0xf85fu, 0x801fu, 0x1234u})
+            poe(b.pixels, v, 2);
+    }
+    b.pixels.resize((b.pixels.size() + 3) / 4 * 4, '\0');
+    b.largura = 5;
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +73,14 @@ int main(int argc, char** argv) {
     com_intervalo.inicio = 54 + 12 + 8;
     Bmp com_perfil = com_cabecalho(124, com_bits(24));
     com_perfil.perfil = std::string(64, '\x42');
+    Bmp paleta_longa = com_bits(8);
+    paleta_longa.cores = 300;
+    Bmp os2_paleta_curta = os2(8);
+    os2_paleta_curta.paleta = 3;
+    // As Pillow writes RGBA: a 40-byte header, the fourth byte alpha of 0 and 255.
+    Bmp alfa_de_40_bytes = com_bits(32);
+    for (int i = 0; i < 15; ++i)
+        alfa_de_40_bytes.pixels += std::string("\x10\x20\x30", 3) + (i % 3 ? '\xff' : '\0');
     const struct {
         const char* nome = nullptr;
         Bmp bmp;
@@ -74,6 +105,14 @@ int main(int argc, char** argv) {
         {"rle4_salto", rle(4, std::string("\x00\x02\x02\x01\x03\x45\x00\x01", 8))},
         {"rle8_sem_marca_de_fim",
          rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12))},
+        {"rle8_ultima_linha_sem_fim",
+         rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09", 10))},
+        {"paleta_longa", paleta_longa},
+        {"os2_paleta_curta", os2_paleta_curta},
+        {"alfa_de_40_bytes", alfa_de_40_bytes},
+        {"quase_rosa_24", quase_rosa(24)},
+        {"quase_rosa_8", quase_rosa(8)},
+        {"quase_rosa_565", quase_rosa(16)},
         // Rows padded to whole words of pixels, past their end, as ImageMagick writes them.
         {"rle8_linhas_em_palavras",
          rle(8, std::string("\x05\x07\x03\x00\x00\x00\x00\x07\x01\x02\x03\x04\x05\x06\x07\x00"

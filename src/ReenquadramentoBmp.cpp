@@ -1,6 +1,7 @@
 #include "ReenquadramentoBmp.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@ namespace {
 constexpr std::uint32_t RLE4 = 2, MASCARAS = 3;
 constexpr std::uint32_t MASCARAS_32[3] = {0xff0000, 0xff00, 0xff};
 const unsigned char ZEROS[4] = {};
+const unsigned char FIM_DA_IMAGEM[2] = {0, 1};
 
 void poe16(std::vector<unsigned char>& v, std::uint32_t x) {
     v.push_back(static_cast<unsigned char>(x & 0xff));
@@ -30,12 +32,17 @@ bool transparente(const unsigned char* pixel, const FormaBmp& f) {
 }
 
 // Whether the alpha changes anything: some pixel fully transparent, some not. A channel that
-// every pixel leaves at 0 is one its writer never filled, and the picture is opaque.
+// every pixel leaves at 0 is one its writer never filled, and the picture is opaque. Where the
+// header declares none, any value but 0 and 255 says the byte is not alpha at all.
 bool alfa_muda_algo(const unsigned char* pixels, const FormaBmp& f) {
     bool algum_transparente = false, algum_visivel = false;
     for (std::int64_t y = 0; y < f.altura; ++y)
-        for (std::int64_t x = 0; x < f.largura; ++x)
-            (transparente(pixels + onde(f, x, y), f) ? algum_transparente : algum_visivel) = true;
+        for (std::int64_t x = 0; x < f.largura; ++x) {
+            const unsigned char* p = pixels + onde(f, x, y);
+            if (f.alfa_binario && p[3] != 0 && p[3] != 0xff)
+                return false;
+            (transparente(p, f) ? algum_transparente : algum_visivel) = true;
+        }
     return algum_transparente && algum_visivel;
 }
 
@@ -55,6 +62,210 @@ void pinta_transparentes(unsigned char* pixels, const FormaBmp& f) {
                 p[1] = 0x7c;
             }
         }
+}
+
+// How a file stores its colours: palette entries and true-colour bytes 8 bits a channel, 16-bit
+// pixels 5-6-5 or 5-5-5 (which the reader takes through a 5-6-5 bitmap unless the file gives
+// masks).
+enum class Cores { paleta, bytes, rgb565, rgb555, rgb555_lido_em_16 };
+
+Cores cores_de(const FormaBmp& f) {
+    if (f.bits <= 8)
+        return Cores::paleta;
+    if (f.bits != 16)
+        return Cores::bytes;
+    if (f.compressao != MASCARAS)
+        return Cores::rgb555_lido_em_16;
+    return f.mascaras[0] == 0xf800 ? Cores::rgb565 : Cores::rgb555;
+}
+
+// The largest value a stored channel holds: red, green or blue.
+int maximo_do_canal(Cores cores, int canal) {
+    if (cores == Cores::paleta || cores == Cores::bytes)
+        return 255;
+    return canal == 1 && cores == Cores::rgb565 ? 63 : 31;
+}
+
+// Keeps every colour but exact pink off the mask colour. The reader and the conversion to the
+// depth in force keep fewer bits than a file holds: on a 16-bit screen every colour with red
+// and blue at 248 or more and green at 3 or less lands on the mask, and palette entries keep 6
+// bits a channel at every depth. Those colours would be holes in a drawing. The colours that land
+// there make a box around pink, one range a channel, since each channel is reduced on its own; a
+// colour in it is moved to the nearest one the file can hold outside it, along one channel.
+class LongeDaMascara {
+public:
+    LongeDaMascara(Cores tipo, int profundidade_da_tela)
+        : cores(tipo), profundidade(profundidade_da_tela), maximo{maximo_do_canal(tipo, 0),
+                                                                  maximo_do_canal(tipo, 1),
+                                                                  maximo_do_canal(tipo, 2)} {
+        // At 8 bits the mask is a palette index, which no colour reaches by conversion.
+        if (profundidade != 15 && profundidade != 16 && profundidade != 24 && profundidade != 32)
+            return;
+        const int mascara = makecol_depth(profundidade, 255, 0, 255);
+        while (vermelho_minimo > 0 && na_tela(vermelho_minimo - 1, 0, maximo[2]) == mascara)
+            --vermelho_minimo;
+        while (verde_maximo < maximo[1] &&
+               na_tela(maximo[0], verde_maximo + 1, maximo[2]) == mascara)
+            ++verde_maximo;
+        while (azul_minimo > 0 && na_tela(maximo[0], 0, azul_minimo - 1) == mascara)
+            --azul_minimo;
+    }
+
+    // Whether any colour but pink lands on the mask.
+    bool getativa() const {
+        return vermelho_minimo < maximo[0] || verde_maximo > 0 || azul_minimo < maximo[2];
+    }
+
+    // Whether the stored colour lands on the mask without being pink.
+    bool perto(int r, int g, int b) const {
+        return r >= vermelho_minimo && g <= verde_maximo && b >= azul_minimo &&
+               !(r == maximo[0] && g == 0 && b == maximo[2]);
+    }
+
+    // Moves a colour that is perto out of the box, by the least change to the colour it stands
+    // for; green first, since it keeps the hue.
+    void Afasta(int& r, int& g, int& b) const {
+        const int verde =
+            verde_maximo < maximo[1] ? escala(1, verde_maximo + 1) - escala(1, g) : INT_MAX;
+        const int vermelho =
+            vermelho_minimo > 0 ? escala(0, r) - escala(0, vermelho_minimo - 1) : INT_MAX;
+        const int azul = azul_minimo > 0 ? escala(2, b) - escala(2, azul_minimo - 1) : INT_MAX;
+        if (verde <= vermelho && verde <= azul)
+            g = verde_maximo + 1;
+        else if (vermelho <= azul)
+            r = vermelho_minimo - 1;
+        else
+            b = azul_minimo - 1;
+    }
+
+private:
+    // A stored channel as the 8-bit value it stands for.
+    int escala(int canal, int v) const {
+        if (cores == Cores::paleta || cores == Cores::bytes)
+            return v;
+        return canal == 1 && cores == Cores::rgb565 ? _rgb_scale_6[v] : _rgb_scale_5[v];
+    }
+
+    // The pixel a stored colour becomes in the depth in force, as the reader decodes it and the
+    // library converts it.
+    int na_tela(int r, int g, int b) const {
+        switch (cores) {
+        case Cores::paleta: // the reader keeps 6 bits of each entry's channels
+            return makecol_depth(profundidade, _rgb_scale_6[r >> 2], _rgb_scale_6[g >> 2],
+                                 _rgb_scale_6[b >> 2]);
+        case Cores::bytes:
+            return makecol_depth(profundidade, r, g, b);
+        case Cores::rgb555_lido_em_16: {
+            const int c = makecol16(_rgb_scale_5[r], _rgb_scale_5[g], _rgb_scale_5[b]);
+            return profundidade == 16
+                       ? c
+                       : makecol_depth(profundidade, getr16(c), getg16(c), getb16(c));
+        }
+        default:
+            return makecol_depth(profundidade, escala(0, r), escala(1, g), escala(2, b));
+        }
+    }
+
+    const Cores cores;
+    const int profundidade;
+    const int maximo[3]; // of each stored channel
+    int vermelho_minimo = maximo[0];
+    int verde_maximo = 0;
+    int azul_minimo = maximo[2];
+};
+
+// A stored colour, 3 or 4 bytes blue first, or a 16-bit pixel, read and written by channel.
+void le_cor(const unsigned char* p, Cores cores, int& r, int& g, int& b) {
+    const int v = p[0] | p[1] << 8;
+    switch (cores) {
+    case Cores::rgb565:
+        r = v >> 11 & 31;
+        g = v >> 5 & 63;
+        b = v & 31;
+        break;
+    case Cores::rgb555:
+    case Cores::rgb555_lido_em_16:
+        r = v >> 10 & 31;
+        g = v >> 5 & 31;
+        b = v & 31;
+        break;
+    default:
+        b = p[0];
+        g = p[1];
+        r = p[2];
+    }
+}
+void poe_cor(unsigned char* p, Cores cores, int r, int g, int b) {
+    int v = 0;
+    switch (cores) {
+    case Cores::rgb565:
+        v = r << 11 | g << 5 | b;
+        break;
+    case Cores::rgb555:
+    case Cores::rgb555_lido_em_16:
+        v = (p[1] & 0x80) << 8 | r << 10 | g << 5 | b; // the alpha bit stays
+        break;
+    default:
+        p[0] = static_cast<unsigned char>(b);
+        p[1] = static_cast<unsigned char>(g);
+        p[2] = static_cast<unsigned char>(r);
+        return;
+    }
+    p[0] = static_cast<unsigned char>(v & 0xff);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+// Whether some pixel lands on the mask without being pink. Every pixel is looked at, so the
+// common kind, true colour a byte a channel, is read without taking the pixel apart.
+bool algum_perto(const unsigned char* pixels, const FormaBmp& f, const LongeDaMascara& longe) {
+    const Cores cores = cores_de(f);
+    const std::size_t passo = f.bits / 8;
+    int r = 0, g = 0, b = 0;
+    for (std::int64_t y = 0; y < f.altura; ++y) {
+        const unsigned char* p = pixels + onde(f, 0, y);
+        const unsigned char* const fim = p + static_cast<std::size_t>(f.largura) * passo;
+        for (; p < fim; p += passo) {
+            if (cores == Cores::bytes) {
+                b = p[0];
+                g = p[1];
+                r = p[2];
+            } else {
+                le_cor(p, cores, r, g, b);
+            }
+            if (longe.perto(r, g, b))
+                return true;
+        }
+    }
+    return false;
+}
+
+void afasta_cor(unsigned char* p, Cores cores, const LongeDaMascara& longe) {
+    int r = 0, g = 0, b = 0;
+    le_cor(p, cores, r, g, b);
+    if (!longe.perto(r, g, b))
+        return;
+    longe.Afasta(r, g, b);
+    poe_cor(p, cores, r, g, b);
+}
+
+void afasta_pixels(unsigned char* pixels, const FormaBmp& f, const LongeDaMascara& longe) {
+    const Cores cores = cores_de(f);
+    for (std::int64_t y = 0; y < f.altura; ++y)
+        for (std::int64_t x = 0; x < f.largura; ++x)
+            afasta_cor(pixels + onde(f, x, y), cores, longe);
+}
+
+// The uncompressed rows, each whole with its padding, stored bottom-up.
+std::vector<unsigned char> de_baixo_para_cima(const unsigned char* pixels, std::size_t bytes,
+                                              const FormaBmp& f) {
+    std::vector<unsigned char> linhas(f.linha * static_cast<std::size_t>(f.altura), 0);
+    for (std::int64_t y = 0; y < f.altura; ++y) {
+        const std::size_t de =
+            static_cast<std::size_t>(f.de_cima_para_baixo ? f.altura - 1 - y : y) * f.linha;
+        std::memcpy(linhas.data() + static_cast<std::size_t>(y) * f.linha, pixels + de,
+                    std::min(f.linha, bytes - de));
+    }
+    return linhas;
 }
 
 // One run-length command, or the two bytes of a jump.
@@ -157,13 +368,6 @@ int le_byte(void* d) {
     Leitura& l = leitura(d);
     return l.p != l.fim || l.ha_mais() ? *l.p++ : EOF;
 }
-int devolve_byte(int c, void* d) {
-    Leitura& l = leitura(d);
-    if (l.atual < 0 || l.p == l.trechos[l.atual].dados || l.p[-1] != c)
-        return EOF;
-    --l.p;
-    return c;
-}
 long le_bloco(void* destino, long n, void* d) {
     Leitura& l = leitura(d);
     auto* para = static_cast<unsigned char*>(destino);
@@ -177,24 +381,16 @@ long le_bloco(void* destino, long n, void* d) {
     }
     return static_cast<long>(lidos);
 }
-int escreve_byte(int /*c*/, void* /*d*/) {
+// The BMP reader only reads forwards, byte by byte and in blocks: it never writes, pushes a byte
+// back or seeks. Those are refused, should a later reader try.
+int byte_recusado(int /*c*/, void* /*d*/) {
     return EOF;
 }
 long escreve_bloco(const void* /*origem*/, long /*n*/, void* /*d*/) {
     return 0;
 }
-// Packfile seeks are relative and forwards only.
-int avanca(void* d, int deslocamento) {
-    Leitura& l = leitura(d);
-    if (deslocamento < 0)
-        return -1;
-    auto falta = static_cast<std::size_t>(deslocamento);
-    while (falta > 0 && l.ha_mais()) {
-        const std::size_t passo = std::min(falta, static_cast<std::size_t>(l.fim - l.p));
-        l.p += passo;
-        falta -= passo;
-    }
-    return falta == 0 ? 0 : -1;
+int salto_recusado(void* /*d*/, int /*deslocamento*/) {
+    return -1;
 }
 int no_fim(void* d) {
     Leitura& l = leitura(d);
@@ -204,13 +400,15 @@ int erro(void* /*d*/) {
     return 0;
 }
 
-const PACKFILE_VTABLE DA_MEMORIA = {fecha,         le_byte, devolve_byte, le_bloco, escreve_byte,
-                                    escreve_bloco, avanca,  no_fim,       erro};
+const PACKFILE_VTABLE DA_MEMORIA = {fecha,          le_byte,       byte_recusado,
+                                    le_bloco,       byte_recusado, escreve_bloco,
+                                    salto_recusado, no_fim,        erro};
 
 } // namespace
 
 ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBmp& f)
-    : pixels(dados + f.pixels), bytes(f.bytes), zeros(f.faltam) {
+    : pixels(dados + f.pixels), bytes(f.bytes), cauda(f.sem_fim ? FIM_DA_IMAGEM : ZEROS),
+      bytes_da_cauda(f.sem_fim ? sizeof FIM_DA_IMAGEM : f.faltam) {
     // 32-bit pixels go to the reader as bit masks of the same layout, whatever the file says:
     // it then reads the same colours and ignores the fourth byte, which its plain way shifts
     // into undefined behaviour whenever that byte is 0x80 or more (a negative char).
@@ -222,7 +420,7 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
     cabecalho.reserve(inicio);
     cabecalho.push_back('B');
     cabecalho.push_back('M');
-    poe32(cabecalho, static_cast<std::uint32_t>(inicio + bytes + zeros));
+    poe32(cabecalho, static_cast<std::uint32_t>(inicio + bytes + bytes_da_cauda));
     poe32(cabecalho, 0);
     poe32(cabecalho, static_cast<std::uint32_t>(inicio));
     if (f.os2) {
@@ -244,6 +442,11 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
     }
     cabecalho.insert(cabecalho.end(), dados + f.paleta, dados + f.paleta + paleta);
 
+    const LongeDaMascara longe(cores_de(f), get_color_depth());
+    if (f.bits <= 8 && longe.getativa())
+        for (std::size_t i = inicio - paleta; i < inicio; i += f.os2 ? 3 : 4)
+            afasta_cor(cabecalho.data() + i, Cores::paleta, longe);
+
     if (f.recorta) {
         proprios = recorta_rle(pixels, f);
         pixels = proprios.data();
@@ -251,26 +454,24 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
         return;
     }
     const bool alfa = f.alfa && alfa_muda_algo(pixels, f);
-    if (!f.de_cima_para_baixo && !alfa)
+    const bool perto = f.bits > 8 && longe.getativa() && algum_perto(pixels, f, longe);
+    if (!f.de_cima_para_baixo && !alfa && !perto)
         return;
-    // The reader takes rows bottom-up only, and transparency only as the mask colour: these
-    // pixels need a copy of their own.
-    proprios.assign(f.linha * static_cast<std::size_t>(f.altura), 0);
-    for (std::int64_t y = 0; y < f.altura; ++y) {
-        const std::size_t de =
-            static_cast<std::size_t>(f.de_cima_para_baixo ? f.altura - 1 - y : y) * f.linha;
-        std::memcpy(proprios.data() + static_cast<std::size_t>(y) * f.linha, pixels + de,
-                    std::min(f.linha, bytes - de));
-    }
+    // The reader takes rows bottom-up only, transparency only as the mask colour, and no colour
+    // but pink may land on it: these pixels need a copy of their own.
+    proprios = de_baixo_para_cima(pixels, bytes, f);
     if (alfa)
         pinta_transparentes(proprios.data(), f);
+    if (perto)
+        afasta_pixels(proprios.data(), f, longe);
     pixels = proprios.data();
     bytes = proprios.size();
-    zeros = 0;
+    bytes_da_cauda = 0;
 }
 
 BITMAP* ReenquadramentoBmp::Decodifica() const {
-    Leitura leitura{{{cabecalho.data(), cabecalho.size()}, {pixels, bytes}, {ZEROS, zeros}}};
+    Leitura leitura{
+        {{cabecalho.data(), cabecalho.size()}, {pixels, bytes}, {cauda, bytes_da_cauda}}};
     PACKFILE* pacote = pack_fopen_vtable(&DA_MEMORIA, &leitura);
     if (!pacote)
         return nullptr;

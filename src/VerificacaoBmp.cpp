@@ -3,14 +3,17 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
 // Info header sizes: OS/2's, the Windows one the reader knows, and the later Windows ones, which
 // add colour masks, alpha and colour-space data after the same first 40 bytes.
 constexpr std::uint32_t OS2 = 12, WINDOWS = 40, V2 = 52, V3 = 56, V4 = 108, V5 = 124;
-constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3;
+constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3, JPEG = 4, PNG = 5;
 const char* const FORA = "its compressed pixels reach outside the picture";
+const char* const SEM_LADO = "its width or height is less than 1 pixel";
 // The refusals that a smaller picture mends.
 const char* const LADOS = "its width and height must each be between 1 and 16384 pixels";
 const char* const MEMORIA = "once decoded it would take more than 32 MiB of memory, the most the "
@@ -25,6 +28,24 @@ std::uint32_t le32(const unsigned char* p) {
 
 bool lado_lido(std::int64_t lado) {
     return lado >= 1 && lado <= VerificacaoBmp::LADO_MAXIMO;
+}
+
+// Files of other kinds, which a player may have renamed, known by their first bytes.
+const char* outro_formato(const unsigned char* dados, std::size_t tamanho) {
+    const struct {
+        const char* assinatura;
+        std::size_t bytes;
+        const char* motivo;
+    } formatos[] = {
+        {"\x89PNG\r\n\x1a\n", 8, "it is a PNG file, not a BMP file"},
+        {"\xff\xd8\xff", 3, "it is a JPEG file, not a BMP file"},
+        {"GIF87a", 6, "it is a GIF file, not a BMP file"},
+        {"GIF89a", 6, "it is a GIF file, not a BMP file"},
+    };
+    for (const auto& f : formatos)
+        if (tamanho >= f.bytes && std::memcmp(dados, f.assinatura, f.bytes) == 0)
+            return f.motivo;
+    return tamanho == 0 ? "it is empty" : "it is not a BMP file";
 }
 
 // The reader picks the depth it decodes into from the masks, not from the bit count: with masks
@@ -61,23 +82,31 @@ public:
           altura(altura_da_imagem), quatro_bits(de_4_bits),
           com_preenchimento(ate_a_palavra(largura_da_imagem, de_4_bits ? 8 : 4)) {}
 
-    // Null, with `usados` and `recorta` set, when the reader can decode the stream safely.
-    const char* percorre(std::size_t& usados, bool& recorta) {
+    // Null, with `usados`, `recorta` and `sem_fim` set, when the reader can decode the stream
+    // safely. A stream may stop right after the last pixel of its last row, with no mark to end
+    // the row or the picture, as some writers leave it: the copy the reader gets ends it.
+    const char* percorre(std::size_t& usados, bool& recorta, bool& sem_fim) {
         Passo passo = Passo::segue;
         while (passo == Passo::segue)
-            passo = fim - p >= 2 ? comando() : Passo::curto;
+            passo = fim - p >= 2           ? comando()
+                    : p == fim && acabou() ? Passo::sem_marca
+                                           : Passo::curto;
         if (passo == Passo::fora)
             return FORA;
         if (passo == Passo::curto)
             return "its compressed pixels are cut short";
         usados = static_cast<std::size_t>(p - inicio);
         recorta = recorta || passa_da_linha;
+        sem_fim = passo == Passo::sem_marca;
         return nullptr;
     }
 
 private:
     // What a command leaves the walk to do.
-    enum class Passo { segue, fim_da_imagem, fora, curto };
+    enum class Passo { segue, fim_da_imagem, sem_marca, fora, curto };
+
+    // Whether every row has been given its pixels.
+    bool acabou() const { return y == altura - 1 && x >= largura; }
 
     // A row's pixels up to its last whole 32-bit word.
     static std::int64_t ate_a_palavra(std::int64_t pixels, std::int64_t por_palavra) {
@@ -163,8 +192,10 @@ struct Cabecalho {
 // The signature, the headers' kind and the fields that say the picture's shape.
 const char* le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabecalho& c,
                          FormaBmp& f) {
-    if (tamanho < 18 || dados[0] != 'B' || dados[1] != 'M')
-        return "it is not a BMP file";
+    if (tamanho < 2 || dados[0] != 'B' || dados[1] != 'M')
+        return outro_formato(dados, tamanho);
+    if (tamanho < 18)
+        return "its header is cut short";
     // Every offset the reader takes from the header stays far below 2^31 once it lies within a
     // file of at most ARQUIVO_MAXIMO bytes: the reader's signed palette length cannot go negative.
     if (tamanho > VerificacaoBmp::ARQUIVO_MAXIMO)
@@ -199,10 +230,17 @@ const char* le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabeca
 
 // Whether the reader decodes pictures of this size, depth and compression.
 const char* confere_formato(const Cabecalho& c, const FormaBmp& f) {
+    if (f.largura < 1 || f.altura < 1)
+        return SEM_LADO;
     if (!lado_lido(f.largura) || !lado_lido(f.altura))
         return LADOS;
     if (c.planos != 1)
         return "its header is inconsistent (it must have one colour plane)";
+    // Such a file declares no depth of its own (0 bits), so it is named for what it holds.
+    if (f.compressao == JPEG)
+        return "it holds a JPEG picture inside the BMP file, which the game cannot read";
+    if (f.compressao == PNG)
+        return "it holds a PNG picture inside the BMP file, which the game cannot read";
     const bool profundidade_lida = f.bits == 1 || f.bits == 4 || f.bits == 8 || f.bits == 24 ||
                                    (!f.os2 && (f.bits == 16 || f.bits == 32));
     if (!profundidade_lida)
@@ -223,6 +261,8 @@ const char* le_mascaras(const unsigned char* dados, std::size_t tamanho, const C
                         FormaBmp& f) {
     // Masks follow a 40-byte header, and sit inside the later ones, alpha from 56 bytes on.
     std::uint64_t depois_do_cabecalho = 14 + static_cast<std::uint64_t>(c.tamanho);
+    if (c.inicio_pixels < depois_do_cabecalho)
+        return "its pixels are said to start inside its header";
     if (f.compressao == MASCARAS) {
         std::uint64_t onde = 14 + WINDOWS;
         if (c.tamanho == WINDOWS) {
@@ -240,6 +280,13 @@ const char* le_mascaras(const unsigned char* dados, std::size_t tamanho, const C
     if (c.tamanho >= V3)
         f.alfa = alfa_lido(f.bits, f.compressao == SEM_COMPRESSAO || f.mascaras[0] == 0x7c00,
                            le32(dados + 14 + 52));
+    // A 40-byte header declares no alpha, and its fourth byte is the writer's to fill: Windows
+    // leaves it 0, Pillow writes its alpha there. Only a fourth byte of nothing but 0 and 255 is
+    // taken for alpha, as browsers take it.
+    if (c.tamanho == WINDOWS && f.bits == 32) {
+        f.alfa = 0xff000000u;
+        f.alfa_binario = true;
+    }
     f.paleta = static_cast<std::size_t>(depois_do_cabecalho);
     return nullptr;
 }
@@ -257,12 +304,19 @@ const char* confere_memoria(const FormaBmp& f) {
 
 // The palette, between the headers and the pixels, and where the pixels start.
 const char* le_paleta(std::size_t tamanho, const Cabecalho& c, FormaBmp& f) {
-    // A palette only means something up to 8 bits; past that the reader is not given one.
+    // A palette only means something up to 8 bits; past that the reader is not given one. No
+    // pixel can name an entry past the depth's count, so a longer palette is read only that far.
+    // An OS/2 header gives no count: its palette is what lies before the pixels, up to the
+    // depth's count, as the library itself reads it.
     if (f.bits <= 8) {
         const std::uint32_t maximo = 1u << f.bits;
-        if (c.cores > maximo)
-            return "its palette is larger than its colour depth allows";
-        f.entradas = f.os2 || c.cores == 0 ? maximo : c.cores;
+        if (f.os2)
+            f.entradas = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(maximo, (c.inicio_pixels - f.paleta) / 3));
+        else
+            f.entradas = c.cores == 0 ? maximo : std::min(c.cores, maximo);
+        if (f.entradas == 0)
+            return "it has no palette";
     }
     if (std::uint64_t{f.paleta} + std::uint64_t{f.entradas} * (f.os2 ? 3 : 4) > c.inicio_pixels)
         return "its palette does not fit before its pixels";
@@ -277,7 +331,7 @@ const char* le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp&
     if (comprimida(f))
         return PercursoRle(dados + f.pixels, dados + tamanho, f.largura, f.altura,
                            f.compressao == RLE4)
-            .percorre(f.bytes, f.recorta);
+            .percorre(f.bytes, f.recorta, f.sem_fim);
     // Every row is padded to whole 32-bit words, but the reader needs no more than the pixels of
     // the last one: the padding missing there is added in its copy.
     const std::size_t ha = tamanho - f.pixels;
@@ -294,7 +348,10 @@ const char* le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp&
 } // namespace
 
 bool VerificacaoBmp::PorTamanho(const char* motivo) {
-    return motivo == GRANDE_DEMAIS || motivo == LADOS || motivo == MEMORIA;
+    // By their words: the same words may be two copies in two parts of the program.
+    const char* const por_tamanho[] = {GRANDE_DEMAIS, LADOS, MEMORIA};
+    return motivo && std::any_of(std::begin(por_tamanho), std::end(por_tamanho),
+                                 [motivo](const char* m) { return std::strcmp(motivo, m) == 0; });
 }
 
 const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tamanho,

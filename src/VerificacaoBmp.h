@@ -17,7 +17,8 @@ struct FormaBmp {
     std::uint32_t bits = 0;          // per pixel
     std::uint32_t compressao = 0;    // as the file says: none, RLE8, RLE4 or bit masks
     std::uint32_t mascaras[3] = {};  // red, green and blue, for bit masks
-    std::uint32_t alfa = 0;          // the alpha mask the header declares, when the game reads it
+    std::uint32_t alfa = 0;          // the alpha mask the game reads, when it reads one
+    bool alfa_binario = false;       // alpha only if it is all 0 and 255 (40-byte headers)
     std::size_t paleta = 0;          // where the palette starts
     std::uint32_t entradas = 0;      // palette entries, 3 bytes each in OS/2 files and 4 otherwise
     std::size_t pixels = 0;          // where the pixels start
@@ -25,6 +26,7 @@ struct FormaBmp {
     std::size_t bytes = 0;           // pixel bytes the reader takes that the file holds
     std::size_t faltam = 0;          // padding bytes missing at the very end of the file (0 to 3)
     bool recorta = false;            // run-length pixels pass their row's end, to be cut there
+    bool sem_fim = false;            // a run-length stream that stops at its last pixel, unmarked
 };
 
 class VerificacaoBmp {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // The fields of a BMP file, plain by default; a test changes the few it needs. Headers of 52
 // bytes and more carry the colour masks (and from 56 on the alpha mask) inside them; a 40-byte
@@ -20,7 +21,8 @@ struct Bmp {
     std::uint32_t alfa = 0;
     std::int64_t inicio = -1; // where the pixels start; -1: right after header and palette
     std::int64_t paleta = -1; // palette entries written; -1: as many as the header implies
-    std::int64_t corte = -1;  // cut the file to this many bytes
+    std::vector<std::uint32_t> cores_da_paleta; // the entries' colours, 0xRRGGBB; empty: greys
+    std::int64_t corte = -1;                    // cut the file to this many bytes
     // The pixel data. Empty: rows of varied bytes, the same picture whichever way its rows are
     // stored (nothing when compressed).
     std::string pixels;
@@ -109,8 +111,13 @@ inline std::string monta(const Bmp& b) {
                                   : b.cores     ? b.cores
                                   : b.bits <= 8 ? 1 << b.bits
                                                 : 0;
-    for (std::int64_t i = 0; i < entradas; ++i)
-        poe(info, static_cast<std::uint32_t>(i * 0x010101) & 0xffffff, os2 ? 3 : 4);
+    for (std::int64_t i = 0; i < entradas; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        poe(info,
+            n < b.cores_da_paleta.size() ? b.cores_da_paleta[n]
+                                         : static_cast<std::uint32_t>(i * 0x010101) & 0xffffff,
+            os2 ? 3 : 4);
+    }
     const std::int64_t inicio =
         b.inicio >= 0 ? b.inicio : 14 + static_cast<std::int64_t>(info.size());
     // A gap before the pixels holds bytes unlike them, so that reading it as pixels shows.

@@ -21,3 +21,13 @@ macro(requer_pacote parte o_que pacote nome)
                         "cannot do without it: install it, or switch ${parte} off")
   endif()
 endmacro()
+
+# Stops unless `python` imports `modulo` (from Debian's `pacote`), which `parte` needs.
+function(requer_modulo_python parte python modulo pacote)
+  execute_process(COMMAND ${python} -c "import ${modulo}" RESULT_VARIABLE falta
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(falta)
+    message(FATAL_ERROR "${modulo} for ${python} was not found (Debian package ${pacote}), and "
+                        "${parte} cannot do without it: install it, or switch ${parte} off")
+  endif()
+endfunction()

@@ -1,6 +1,9 @@
-// A scratch directory for a test, removed with everything in it when the object ends.
+// A scratch directory for a test, removed with everything in it when the object ends. It is made
+// in the program's own folder of them (Temporarios.h), which outlives no test, however it ends.
 #ifndef PASTA_H
 #define PASTA_H
+
+#include "Temporarios.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +13,9 @@
 
 class Pasta {
 public:
-    // Made afresh under the system's temporary directory, named `nome`-XXXXXX.
+    // Made afresh in this program's scratch folder, named `nome`-XXXXXX.
     explicit Pasta(const std::string& nome = "jogo") {
-        std::string modelo = (std::filesystem::temp_directory_path() / (nome + "-XXXXXX")).string();
+        std::string modelo = (Temporarios::deste_programa() / (nome + "-XXXXXX")).string();
         if (!mkdtemp(modelo.data()))
             throw std::runtime_error("mkdtemp failed");
         raiz = modelo;

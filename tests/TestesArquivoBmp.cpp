@@ -1,6 +1,7 @@
 #include "Ambiente.h"
 #include "ArquivoBmp.h"
 #include "Bmp.h"
+#include "Pasta.h"
 #include "VerificacaoBmp.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,18 +25,12 @@ const char* verifica(const std::string& s) {
 
 // A scratch file ending in .bmp, removed with the object.
 struct ArquivoTemporario {
-    char nome[32] = "/tmp/jogo-XXXXXX.bmp";
-    ArquivoTemporario() {
-        const int fd = mkstemps(nome, 4);
-        if (fd >= 0)
-            close(fd);
+    explicit ArquivoTemporario(const std::string& conteudo = "") {
+        std::ofstream(caminho, std::ios::binary) << conteudo;
     }
-    explicit ArquivoTemporario(const std::string& conteudo) : ArquivoTemporario() {
-        std::ofstream(nome, std::ios::binary) << conteudo;
-    }
-    ~ArquivoTemporario() { unlink(nome); }
-    ArquivoTemporario(const ArquivoTemporario&) = delete;
-    ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
+    const Pasta pasta{"jogo-bmp"};
+    const std::string caminho = pasta.caminho() + "/imagem.bmp";
+    const char* const nome = caminho.c_str();
 };
 
 // Whether two bitmaps hold the same depth, size and pixels.
@@ -93,6 +89,7 @@ Bmp com_inicio(Bmp b, std::int64_t depois) {
 
 const char* const PLANOS = "its header is inconsistent (it must have one colour plane)";
 const char* const LADOS = "its width and height must each be between 1 and 16384 pixels";
+const char* const SEM_LADO = "its width or height is less than 1 pixel";
 const char* const PROFUNDIDADE = "its colour depth is not one the game can read";
 const char* const COMPRESSAO = "its compression is not one the game can read";
 const char* const TIPO = "its BMP header is of a kind the game cannot read";
@@ -104,6 +101,16 @@ const char* const FORA = "its compressed pixels reach outside the picture";
 const char* const CURTO = "its compressed pixels are cut short";
 const char* const LINHAS = "its pixel rows are cut short";
 const char* const NAO_E_BMP = "it is not a BMP file";
+const char* const DE_CIMA = "it is compressed and stored top-down, which BMP files may not be";
+const char* const DENTRO_DO_CABECALHO = "its pixels are said to start inside its header";
+
+// A 5-6-5 picture whose pixels have red's top bit, the top bit of the pixel, both set and clear.
+Bmp rgb565_de_vermelho_variado() {
+    Bmp b = com_bits(16, 3);
+    for (int y = 0; y < 3; ++y)
+        b.pixels += std::string("\x00\xf8\xe0\x07\x1f\x00\x10\x84\xef\x7b\x00\x00", 12);
+    return b;
+}
 
 const std::string FIM = std::string("\x00\x01", 2);
 const std::string FIM_DE_LINHA = std::string("\x00\x00", 2);
@@ -216,9 +223,9 @@ const Caso casos[] = {
          b.altura = -16385;
      }),
      LADOS},
-    {"largura_zero", com([](Bmp& b) { b.largura = 0; }), LADOS},
-    {"altura_zero", com([](Bmp& b) { b.altura = 0; }), LADOS},
-    {"largura_negativa", com([](Bmp& b) { b.largura = -5; }), LADOS},
+    {"largura_zero", com([](Bmp& b) { b.largura = 0; }), SEM_LADO},
+    {"altura_zero", com([](Bmp& b) { b.altura = 0; }), SEM_LADO},
+    {"largura_negativa", com([](Bmp& b) { b.largura = -5; }), SEM_LADO},
     {"largura_gigante", com([](Bmp& b) {
          b.largura = 1 << 30;
          b.altura = 4;
@@ -232,17 +239,38 @@ const Caso casos[] = {
     {"memoria_demais", rle_em_branco(4096, 2049), MEMORIA},
     {"rle8_gigante_vazio", rle_gigante(), MEMORIA},
     {"paleta_256", com_bits(8), nullptr},
+    // No pixel can name an entry past 256: the rest of a longer palette is passed over.
     {"paleta_257", com([](Bmp& b) {
          b.bits = 8;
          b.cores = 257;
      }),
-     "its palette is larger than its colour depth allows"},
+     nullptr},
     {"paleta_enorme", com([](Bmp& b) {
          b.bits = 8;
          b.cores = 0x80000000u;
          b.paleta = 256;
      }),
-     "its palette is larger than its colour depth allows"},
+     nullptr},
+    // An OS/2 palette is what lies before the pixels, up to the depth's count.
+    {"os2_paleta_curta", com([](Bmp& b) {
+         b.cabecalho = 12;
+         b.bits = 8;
+         b.paleta = 2;
+     }),
+     nullptr},
+    {"os2_paleta_com_entrada_partida", com([](Bmp& b) {
+         b.cabecalho = 12;
+         b.bits = 4;
+         b.paleta = 3;
+         b.inicio = 26 + 3 * 3 + 2;
+     }),
+     nullptr},
+    {"os2_sem_paleta", com([](Bmp& b) {
+         b.cabecalho = 12;
+         b.bits = 1;
+         b.paleta = 0;
+     }),
+     "it has no palette"},
     {"paleta_ate_os_pixels", com([](Bmp& b) {
          b.bits = 8;
          b.cores = 2;
@@ -266,6 +294,13 @@ const Caso casos[] = {
          b.corte = 137;
      }),
      "its header is cut short"},
+    // Nowhere for a palette or masks to be: the offset itself is wrong.
+    {"pixels_no_inicio_do_arquivo", com([](Bmp& b) { b.inicio = 0; }), DENTRO_DO_CABECALHO},
+    {"8_bits_pixels_no_cabecalho", com([](Bmp& b) {
+         b.bits = 8;
+         b.inicio = 50;
+     }),
+     DENTRO_DO_CABECALHO},
     {"pixels_depois_do_fim", com([](Bmp& b) {
          b.inicio = 5000;
          b.corte = 4000;
@@ -318,6 +353,20 @@ const Caso casos[] = {
                         18) +
                 FIM),
      nullptr, rle(8, std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x05\x09\x00\x00", 12) + FIM)},
+    // At widths of 1 to 4 modulo 8 a row's padding holds fewer pixels at 8 bits than at 4.
+    {"rle8_largura_1_alem_da_palavra", rle(8, std::string("\x05\x07", 2) + FIM, 1), FORA},
+    {"rle4_largura_1_ate_a_palavra", rle(4, std::string("\x08\x23", 2) + FIM, 1), nullptr,
+     rle(4, std::string("\x01\x23", 2) + FIM, 1)},
+    {"rle8_largura_3_alem_da_palavra", rle(8, std::string("\x05\x07", 2) + FIM, 3), FORA},
+    {"rle4_largura_3_ate_a_palavra", rle(4, std::string("\x08\x23", 2) + FIM, 3), nullptr,
+     rle(4, std::string("\x03\x23", 2) + FIM, 3)},
+    {"rle8_largura_12_alem_da_palavra", rle(8, std::string("\x0d\x07", 2) + FIM, 12), FORA},
+    {"rle4_largura_12_ate_a_palavra", rle(4, std::string("\x10\x23", 2) + FIM, 12), nullptr,
+     rle(4, std::string("\x0c\x23", 2) + FIM, 12)},
+    // A run after a jump is cut where the jump left it.
+    {"rle_salto_e_corrida_no_preenchimento",
+     rle(8, LINHA_DE_UNS + std::string("\x00\x02\x03\x00\x04\x08", 6) + FIM), nullptr,
+     rle(8, LINHA_DE_UNS + std::string("\x00\x02\x03\x00\x02\x08", 6) + FIM)},
     {"rle_salto_ate_a_borda", rle(8, std::string("\x00\x02\x05\x00", 4) + FIM_DE_LINHA + FIM),
      nullptr},
     {"rle_salto_um_alem_da_borda", rle(8, std::string("\x00\x02\x06\x00", 4) + FIM), FORA},
@@ -326,21 +375,47 @@ const Caso casos[] = {
     {"rle_corrida_depois_do_salto_ao_fim", rle(8, std::string("\x00\x02\x00\x03\x01\x07", 6) + FIM),
      FORA},
     {"rle_sem_fim", rle(8, std::string("\x04\x07", 2)), CURTO},
+    // Every pixel there, and nothing after the last: the reader's copy gets the end mark.
     {"rle_ultima_linha_sem_fim", rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x05\x07", 2)),
-     CURTO},
+     nullptr, rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x05\x07", 2) + FIM)},
+    {"rle4_sem_marca_no_fim",
+     rle(4, LINHA_DE_UNS + LINHA_DE_UNS + std::string("\x00\x02\x03\x00\x02\x45", 6)), nullptr,
+     rle(4, LINHA_DE_UNS + LINHA_DE_UNS + std::string("\x00\x02\x03\x00\x02\x45", 6) + FIM)},
+    {"rle_sem_marca_no_fim_alem_da_borda",
+     rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x03\x07\x04\x08", 4)), nullptr,
+     rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x03\x07\x02\x08", 4) + FIM)},
+    {"rle_ultima_linha_incompleta",
+     rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x04\x07", 2)), CURTO},
+    {"rle_ultima_linha_e_um_byte",
+     rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x05\x07\x00", 3)), CURTO},
+    {"rle_salto_ao_fim_sem_marca",
+     rle(8, FIM_DE_LINHA + FIM_DE_LINHA + std::string("\x00\x02\x00\x01", 4)), CURTO},
     {"rle_copia_cortada", rle(8, std::string("\x00\x05\x01\x02", 4)), CURTO},
     {"rle_salto_cortado", rle(8, std::string("\x00\x02\x01", 3)), CURTO},
 
     // Kinds and fields the reader cannot take.
-    {"vazio", com([](Bmp& b) { b.corte = 0; }), NAO_E_BMP},
+    {"vazio", com([](Bmp& b) { b.corte = 0; }), "it is empty"},
     {"assinatura", com([](Bmp& b) { b.assinatura = "MB"; }), NAO_E_BMP},
+    {"so_a_assinatura", com([](Bmp& b) { b.corte = 17; }), "its header is cut short"},
+    // Other formats renamed to .bmp, known by their first bytes.
+    {"png", com([](Bmp& b) { b.assinatura = "\x89PNG\r\n\x1a\n"; }),
+     "it is a PNG file, not a BMP file"},
+    {"jpeg_renomeado", com([](Bmp& b) { b.assinatura = "\xff\xd8\xff\xe0"; }),
+     "it is a JPEG file, not a BMP file"},
+    {"gif87a", com([](Bmp& b) { b.assinatura = "GIF87a"; }), "it is a GIF file, not a BMP file"},
+    {"gif89a", com([](Bmp& b) { b.assinatura = "GIF89a"; }), "it is a GIF file, not a BMP file"},
+    {"quase_png", com([](Bmp& b) { b.assinatura = "\x89PNG\r\n\x1a"; }), NAO_E_BMP},
     {"cabecalho_64", com_cabecalho(64, Bmp{}), TIPO},
     {"cabecalho_16", com_cabecalho(16, Bmp{}), TIPO},
     {"7_bits", com_bits(7), PROFUNDIDADE},
     {"2_bits", com_bits(2), PROFUNDIDADE},
     {"0_bits", com_bits(0), PROFUNDIDADE},
     {"os2_32_bits", com_cabecalho(12, com_bits(32)), PROFUNDIDADE},
-    {"jpeg", com_bits(24, 4), COMPRESSAO},
+    // Pictures inside a BMP, which declare no depth of their own.
+    {"jpeg", com_bits(0, 4),
+     "it holds a JPEG picture inside the BMP file, which the game cannot read"},
+    {"png_no_bmp", com_bits(0, 5),
+     "it holds a PNG picture inside the BMP file, which the game cannot read"},
     {"mascaras_com_alfa_do_windows_ce", com_bits(32, 6), COMPRESSAO},
     {"rle_em_24_bits", com([](Bmp& b) {
          b.compressao = 1;
@@ -360,14 +435,21 @@ const Caso casos[] = {
      }),
      COMPRESSAO},
     {"mascaras_em_24_bits", com_bits(24, 3), COMPRESSAO},
-    {"rle_de_cima_para_baixo", de_cima(rle(8, RLE8_BOM)),
-     "it is compressed and stored top-down, which BMP files may not be"},
+    {"rle_de_cima_para_baixo", de_cima(rle(8, RLE8_BOM)), DE_CIMA},
+    {"rle4_de_cima_para_baixo", de_cima(rle(4, RLE4_BOM)), DE_CIMA},
     // The reader would pick its depth from these masks, or give up.
     {"mascaras_16_de_32", com_mascaras(16, 0xff0000, 0xff00, 0xff), MASCARAS},
     {"mascaras_32_de_16", com_mascaras(32, 0xf800, 0x07e0, 0x001f), MASCARAS},
     {"mascaras_4444", com_mascaras(16, 0x0f00, 0x00f0, 0x000f), MASCARAS},
     {"mascaras_com_verde_de_outra", com_mascaras(16, 0xf800, 0x03e0, 0x001f), MASCARAS},
     {"mascaras_azul_vermelho", com_mascaras(32, 0xff, 0xff00, 0xff0000), MASCARAS},
+    {"mascaras_32_com_azul_de_outra", com_mascaras(32, 0xff0000, 0xff00, 0xff000000u), MASCARAS},
+    // The top bit of a 5-6-5 pixel is red's: no alpha mask makes it transparency.
+    {"v5_mascaras_16_com_alfa_declarado", com([](Bmp& b) {
+         b = com_cabecalho(124, rgb565_de_vermelho_variado());
+         b.alfa = 0x8000;
+     }),
+     nullptr, rgb565_de_vermelho_variado()},
     // As ImageMagick's BMP3: writes 5-6-5: bit masks announced, none written.
     {"mascaras_ausentes", com([](Bmp& b) {
          b.bits = 16;
@@ -424,28 +506,65 @@ INSTANTIATE_TEST_SUITE_P(Tabela, Cabecalho, testing::ValuesIn(casos),
                          });
 
 // The decoded size counts both bitmaps: the one the reader decodes into, 4 bytes a pixel for a
-// 32-bit file, 3 for 24 and 1 for a palette, and the one in the colour depth in force. At 16-bit
-// colour the first is the larger for true-colour files. The files are cut short, which is found
-// only after the size: "cut short" means the size passed.
+// 32-bit file, 3 for 24 and 1 for a palette, and the one in the colour depth in force, 2 bytes a
+// pixel at 15 and 16 bits. At 16-bit colour the first is the larger for true-colour files. The
+// files are cut short, which is found only after the size: "cut short" means the size passed.
 TEST(Memoria, ContaOBitmapDoLeitorEODaTela) {
     inicia_biblioteca();
-    set_color_depth(16);
     const struct {
+        int profundidade;
         std::uint32_t bits;
         std::int64_t largura, altura;
         const char* motivo;
     } casos[] = {
-        {32, 4096, 2048, LINHAS},  {32, 4096, 2049, MEMORIA}, {24, 4096, 2730, LINHAS},
-        {24, 4096, 2731, MEMORIA}, {8, 4096, 4096, LINHAS},   {8, 4096, 4097, MEMORIA},
+        {16, 32, 4096, 2048, LINHAS},  {16, 32, 4096, 2049, MEMORIA}, {16, 24, 4096, 2730, LINHAS},
+        {16, 24, 4096, 2731, MEMORIA}, {16, 8, 4096, 4096, LINHAS},   {16, 8, 4096, 4097, MEMORIA},
+        {15, 8, 4096, 4096, LINHAS},   {15, 8, 4096, 4097, MEMORIA},  {32, 8, 4096, 2048, LINHAS},
+        {32, 8, 4096, 2049, MEMORIA},
     };
     for (const auto& c : casos) {
+        set_color_depth(c.profundidade);
         Bmp b = com_bits(c.bits);
         b.largura = c.largura;
         b.altura = c.altura;
         b.corte = 2000;
-        EXPECT_STREQ(verifica(monta(b)), c.motivo) << c.bits << " bits, " << c.altura << " rows";
+        EXPECT_STREQ(verifica(monta(b)), c.motivo)
+            << c.bits << " bits, " << c.altura << " rows, at " << c.profundidade;
     }
     set_color_depth(32);
+}
+
+// The refusals whose advice is to scale the picture down are those that the same picture made
+// smaller would not get, and only those.
+TEST(Motivo, PorTamanhoSoOQueUmaImagemMenorResolve) {
+    inicia_biblioteca();
+    set_color_depth(32);
+    const auto lados = [](std::int64_t largura, std::int64_t altura) {
+        Bmp b;
+        b.largura = largura;
+        b.altura = altura;
+        b.corte = 60;
+        return b;
+    };
+    const struct {
+        const char* nome;
+        std::string arquivo;
+        bool por_tamanho;
+    } casos[] = {
+        {"largura_de_16385", monta(lados(16385, 1)), true},
+        {"altura_de_menos_16385", monta(lados(1, -16385)), true},
+        {"memoria", monta(rle_em_branco(4096, 2049)), true},
+        {"largura_zero", monta(lados(0, 1)), false},
+        {"largura_negativa", monta(lados(-3, 1)), false},
+        {"nao_e_bmp", "not a picture", false},
+        {"linhas_cortadas", monta(lados(5, 3)), false},
+        {"fora", monta(rle(8, std::string("\xff\x07", 2) + FIM)), false},
+    };
+    for (const auto& c : casos) {
+        const char* motivo = verifica(c.arquivo);
+        ASSERT_NE(motivo, nullptr) << c.nome;
+        EXPECT_EQ(ArquivoBmp::PorTamanho(motivo), c.por_tamanho) << c.nome << ": " << motivo;
+    }
 }
 
 // Transparency as tools write it. The 5 x 3 pixels, stored rows first, with their alpha: fully
@@ -460,6 +579,9 @@ Pixel pixel_de_teste(int i, unsigned char (*alfa)(int)) {
 unsigned char alfa_variado(int i) {
     const unsigned char a[] = {0, 255, 128, 1};
     return a[i % 4];
+}
+unsigned char alfa_binario(int i) {
+    return i % 4 ? 255 : 0;
 }
 unsigned char alfa_zero(int /*i*/) {
     return 0;
@@ -546,8 +668,9 @@ struct CasoDeAlfa {
 
 // A fully transparent pixel shows the background as bright pink does: it decodes to the mask
 // colour, in 32- and 16-bit colour alike; every other pixel keeps its colour. That is where the
-// header declares alpha and the picture uses it: a channel all 0 is one its writer never filled,
-// and a 40-byte header declares none (its fourth byte is reserved).
+// header declares alpha and the picture uses it: a channel all 0 is one its writer never filled.
+// A 40-byte header declares none: its fourth byte is alpha only when it holds nothing but 0 and
+// 255, both, as Pillow writes it; Windows leaves it 0, and other values are not alpha.
 TEST(Transparencia, PixelTotalmenteTransparenteFicaComACorDaMascara) {
     inicia_biblioteca();
     const CasoDeAlfa casos[] = {
@@ -564,7 +687,15 @@ TEST(Transparencia, PixelTotalmenteTransparenteFicaComACorDaMascara) {
          gemeo_24(alfa_zero, false), 0},
         {"nada_transparente", com_alfa(124, 3, 0xff000000u, pixels_32(alfa_cheio)),
          gemeo_24(alfa_cheio, false), 0},
-        {"cabecalho_de_40_bytes", com_alfa(40, 0, 0, pixels_32(alfa_variado)),
+        {"40_bytes_so_0_e_255", com_alfa(40, 0, 0, pixels_32(alfa_binario)),
+         gemeo_24(alfa_binario, true), 4},
+        {"40_bytes_mascaras_so_0_e_255", com_alfa(40, 3, 0, pixels_32(alfa_binario)),
+         gemeo_24(alfa_binario, true), 4},
+        {"40_bytes_de_cima_so_0_e_255", com_alfa(40, 0, 0, pixels_32(alfa_binario, true), true),
+         gemeo_24(alfa_binario, true), 4},
+        {"40_bytes_todo_zero", com_alfa(40, 0, 0, pixels_32(alfa_zero)), gemeo_24(alfa_zero, false),
+         0},
+        {"40_bytes_com_outros_valores", com_alfa(40, 0, 0, pixels_32(alfa_variado)),
          gemeo_24(alfa_variado, false), 0},
         {"outra_mascara_de_alfa", com_alfa(124, 3, 0x000000ffu, pixels_32(alfa_variado)),
          gemeo_24(alfa_variado, false), 0},
@@ -587,6 +718,147 @@ TEST(Transparencia, PixelTotalmenteTransparenteFicaComACorDaMascara) {
             destroy_bitmap(nossa);
             destroy_bitmap(dela);
         }
+    set_color_depth(32);
+}
+
+// Colours near pink. A palette keeps 6 bits a channel in the reader, and a 15- or 16-bit screen 5
+// or 6 of every colour: each colour here lands on the mask colour somewhere, or lies just past
+// where that starts. Each row: the colour, then where it must be moved (0xRRGGBB) in a true-colour
+// picture at 16 and 15 bits, and in a palette at 32, 16 and 15. True colour at 32 bits keeps all.
+struct QuaseRosa {
+    std::uint32_t cor, cores_16, cores_15, paleta_32, paleta_16, paleta_15;
+};
+const QuaseRosa quase_rosas[] = {
+    {0xff00ff, 0xff00ff, 0xff00ff, 0xff00ff, 0xff00ff, 0xff00ff}, // pink itself
+    {0xff00fa, 0xff00f7, 0xff00f7, 0xff00fa, 0xff00f7, 0xff00f7}, // blue is nearest the edge
+    {0xfa02ff, 0xfa04ff, 0xf702ff, 0xfa02ff, 0xfa04ff, 0xf702ff}, // green, or red
+    {0xff03ff, 0xff04ff, 0xff08ff, 0xff04ff, 0xff04ff, 0xff08ff}, // green
+    {0xfd01fe, 0xfd04fe, 0xf701fe, 0xfb01fe, 0xfd04fe, 0xf701fe},
+    {0xff06f9, 0xff06f9, 0xff08f9, 0xff06f9, 0xff06f9, 0xff08f9}, // a tie: green
+    {0xff04ff, 0xff04ff, 0xff08ff, 0xff04ff, 0xff04ff, 0xff08ff},
+    {0xf700ff, 0xf700ff, 0xf700ff, 0xf700ff, 0xf700ff, 0xf700ff}, // past the edge everywhere
+    {0x28c811, 0x28c811, 0x28c811, 0x28c811, 0x28c811, 0x28c811},
+};
+
+std::uint32_t movida(const QuaseRosa& q, bool paleta, int profundidade) {
+    if (paleta)
+        return profundidade == 32 ? q.paleta_32 : profundidade == 16 ? q.paleta_16 : q.paleta_15;
+    return profundidade == 32 ? q.cor : profundidade == 16 ? q.cores_16 : q.cores_15;
+}
+
+// `forma` (its depth, compression, header and direction) painted with these colours: two rows,
+// the top one in reverse order. Palette pictures get them as their palette.
+Bmp pintada(Bmp forma, const std::vector<std::uint32_t>& cores) {
+    const auto largura = static_cast<int>(cores.size());
+    forma.largura = largura;
+    forma.altura = forma.altura < 0 ? -2 : 2;
+    forma.pixels.clear();
+    if (forma.bits <= 8) {
+        forma.cores_da_paleta = cores;
+        forma.cores = static_cast<std::uint32_t>(largura);
+    }
+    for (int guardada = 0; guardada < 2; ++guardada) {
+        const bool de_cima_para_baixo = forma.altura < 0;
+        std::string linha;
+        for (int i = 0; i < largura; ++i) {
+            const int x = (guardada == 1) != de_cima_para_baixo ? largura - 1 - i : i;
+            const std::uint32_t c = cores[static_cast<std::size_t>(x)];
+            if (forma.compressao == 1)
+                linha += {'\x01', static_cast<char>(x)};
+            else if (forma.bits <= 8)
+                linha += static_cast<char>(x);
+            else
+                poe(linha, c, static_cast<int>(forma.bits / 8));
+        }
+        if (forma.compressao == 1)
+            linha += FIM_DE_LINHA;
+        else
+            linha.resize((linha.size() + 3) / 4 * 4, '\0');
+        forma.pixels += linha;
+    }
+    if (forma.compressao == 1)
+        forma.pixels += FIM;
+    return forma;
+}
+
+int rosas(BITMAP* b) {
+    int n = 0;
+    for (int y = 0; y < b->h; ++y)
+        for (int x = 0; x < b->w; ++x)
+            n += getpixel(b, x, y) == bitmap_mask_color(b);
+    return n;
+}
+
+// Only exact pink is transparent. A colour that would land on the mask colour at the depth in
+// force is moved to its nearest neighbour that does not, along the channel that needs the least
+// change; every other colour is kept. Each picture must decode, in each depth, to what load_bitmap
+// makes of its twin painted with the moved colours, and show the mask colour only where pink is.
+TEST(Rosa, SoORosaExatoFicaTransparente) {
+    inicia_biblioteca();
+    const struct {
+        const char* nome = nullptr;
+        Bmp forma;
+    } formas[] = {
+        {"24_bits", Bmp{}},
+        {"32_bits", com_bits(32)},
+        {"de_cima_24_bits", de_cima(Bmp{})},
+        {"8_bits", com_bits(8)},
+        {"os2_8_bits", com_cabecalho(12, com_bits(8))},
+        {"rle8", com_bits(8, 1)},
+    };
+    std::vector<std::uint32_t> cores;
+    for (const QuaseRosa& q : quase_rosas)
+        cores.push_back(q.cor);
+    for (const auto& forma : formas)
+        for (int profundidade : {32, 16, 15}) {
+            SCOPED_TRACE(std::string(forma.nome) + " at " + std::to_string(profundidade) + " bits");
+            set_color_depth(profundidade);
+            std::vector<std::uint32_t> movidas;
+            for (const QuaseRosa& q : quase_rosas)
+                movidas.push_back(movida(q, forma.forma.bits <= 8, profundidade));
+            const ArquivoTemporario arquivo(monta(pintada(forma.forma, cores)));
+            Bmp de_baixo = forma.forma; // the library reads only rows stored bottom-up
+            de_baixo.altura = std::abs(de_baixo.altura);
+            const ArquivoTemporario gemeo(monta(pintada(de_baixo, movidas)));
+            const char* motivo = "unset";
+            const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
+            const Bitmap dela(pela_biblioteca(gemeo.nome));
+            ASSERT_NE(nossa.bmp, nullptr) << motivo;
+            EXPECT_TRUE(iguais(nossa.bmp, dela.bmp));
+            EXPECT_EQ(rosas(nossa.bmp), 2); // pink, once a row
+        }
+    set_color_depth(32);
+}
+
+// A 5-6-5 picture keeps 6 bits of green, which a 15-bit screen cuts to 5: green 1 beside full red
+// and blue would land on the mask colour there, and moves to 2.
+TEST(Rosa, Verde565NaTelaDe15Bits) {
+    inicia_biblioteca();
+    const auto de_565 = [](const std::vector<std::uint32_t>& pixels) {
+        Bmp b = com_bits(16, 3);
+        b.largura = static_cast<std::int64_t>(pixels.size());
+        b.altura = 1;
+        for (std::uint32_t v : pixels)
+            poe(b.pixels, v, 2);
+        return b;
+    };
+    const std::uint32_t rosa = 31 << 11 | 31, quase = rosa | 1 << 5, fora = rosa | 2 << 5,
+                        menos_vermelho = quase - (1 << 11);
+    const std::vector<std::uint32_t> pixels = {rosa, quase, fora, menos_vermelho};
+    for (int profundidade : {32, 16, 15}) {
+        SCOPED_TRACE("at " + std::to_string(profundidade) + " bits");
+        set_color_depth(profundidade);
+        std::vector<std::uint32_t> movidos = pixels;
+        if (profundidade == 15)
+            movidos[1] = fora;
+        const ArquivoTemporario arquivo(monta(de_565(pixels))), gemeo(monta(de_565(movidos)));
+        const char* motivo = "unset";
+        const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
+        const Bitmap dela(pela_biblioteca(gemeo.nome));
+        ASSERT_NE(nossa.bmp, nullptr) << motivo;
+        EXPECT_TRUE(iguais(nossa.bmp, dela.bmp));
+        EXPECT_EQ(rosas(nossa.bmp), 1);
+    }
     set_color_depth(32);
 }
 
@@ -637,8 +909,9 @@ TEST(Arquivo, LeAte64MiBENadaAlem) {
     const std::string pequeno = monta(Bmp{});
     const auto limite = static_cast<off_t>(VerificacaoBmp::ARQUIVO_MAXIMO);
     EXPECT_EQ(carrega_com_tamanho(pequeno, limite), nullptr);
-    EXPECT_STREQ(carrega_com_tamanho(pequeno, limite + 1),
-                 "it is larger than 64 MiB, the most the game reads");
+    const char* motivo = carrega_com_tamanho(pequeno, limite + 1);
+    EXPECT_STREQ(motivo, "it is larger than 64 MiB, the most the game reads");
+    EXPECT_TRUE(ArquivoBmp::PorTamanho(motivo));
 }
 
 TEST(Arquivo, DeslocamentoAlemDe2GiBERecusado) {

@@ -1,7 +1,8 @@
 // Pictures as the tools players use write them, made at test time: ImageMagick, Pillow and
-// netpbm. Each must load and show the same pixels as the same picture saved as a 24-bit BMP3:,
-// at 32- and 16-bit colour; where the file carries an alpha mask, a fully transparent pixel
-// shows as the mask colour.
+// netpbm. Each must load and show the same pixels as the library's own load_bitmap makes of the
+// same picture saved as a 24-bit BMP3:, at 32- and 16-bit colour; where the file carries alpha,
+// a fully transparent pixel shows as the mask colour. And the conversion lines the README gives
+// for ImageMagick, GIMP and Pillow, each run as written on a transparent PNG.
 #include "Ambiente.h"
 #include "ArquivoBmp.h"
 #include "Comando.h"
@@ -11,10 +12,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -32,20 +35,29 @@ struct Rgba {
     int r, g, b, a;
 };
 
-// The three source pictures: a hundred colours or so (an 8-bit palette), sixteen (4 bits) and
-// two (1 bit). Each has a bright pink patch; the first has fully transparent pixels of other
-// colours, and a half-transparent one.
+// The source pictures: a hundred colours or so (an 8-bit palette), sixteen (4 bits) and two
+// (1 bit). Each has a bright pink patch; the first has fully transparent pixels of other colours,
+// and a half-transparent one, which "binaria" makes opaque.
+Rgba pixel_colorido(int x, int y) {
+    if (x >= 1 && x <= 3 && y >= 1 && y <= 2)
+        return {255, 0, 255, 255};
+    const int a = x == y + 4 ? 0 : x == 0 && y == 0 ? 128 : 255;
+    return {canal(x * 5 + y), canal(x * 3 + y * 7), canal(x + y * 11), a};
+}
 Rgba pixel(const std::string& fonte, int x, int y) {
+    if (fonte == "cores")
+        return pixel_colorido(x, y);
+    if (fonte == "binaria") {
+        Rgba p = pixel_colorido(x, y);
+        p.a = p.a ? 255 : 0;
+        return p;
+    }
     if (fonte == "duas")
         return (x + y) % 3 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
     if (x >= 1 && x <= 3 && y >= 1 && y <= 2)
         return {255, 0, 255, 255};
-    if (fonte == "dezesseis") {
-        const int i = (x + 2 * y) % 15;
-        return {canal(i * 4), canal(63 - i * 4), canal(i * 9), 255};
-    }
-    const int a = x == y + 4 ? 0 : x == 0 && y == 0 ? 128 : 255;
-    return {canal(x * 5 + y), canal(x * 3 + y * 7), canal(x + y * 11), a};
+    const int i = (x + 2 * y) % 15; // "dezesseis"
+    return {canal(i * 4), canal(63 - i * 4), canal(i * 9), 255};
 }
 
 std::string le(const fs::path& caminho) {
@@ -93,7 +105,11 @@ const Variante variantes[] = {
     {"imagemagick_16_cores", "dezesseis", CONVERT "{in}.ppm -type Palette {out}", 124, 4, 0, false},
     {"imagemagick_duas_cores", "duas", CONVERT "{in}.ppm -type Bilevel {out}", 108, 1, 0, false},
     {"pillow", "cores", PILLOW "RGB 13 9 {in}.rgba {out}", 40, 24, 0, false},
-    {"pillow_rgba", "cores", PILLOW "RGBA 13 9 {in}.rgba {out}", 40, 32, 0, false},
+    // Its alpha goes in the fourth byte of a 40-byte file, which counts only when it is all 0
+    // and 255.
+    {"pillow_rgba", "binaria", PILLOW "RGBA 13 9 {in}.rgba {out}", 40, 32, 0, true},
+    {"pillow_rgba_meio_transparente", "cores", PILLOW "RGBA 13 9 {in}.rgba {out}", 40, 32, 0,
+     false},
     {"pillow_paleta", "cores", PILLOW "P 13 9 {in}.rgba {out}", 40, 8, 0, false},
     {"pillow_1_bit", "duas", PILLOW "1 13 9 {in}.rgba {out}", 40, 1, 0, false},
     {"ppmtobmp", "cores", PPMTOBMP "{in}.ppm > {out}", 40, 8, 0, false},
@@ -103,11 +119,12 @@ const Variante variantes[] = {
     {"ppmtobmp_duas_cores", "duas", PPMTOBMP "{in}.ppm > {out}", 40, 1, 0, false},
 };
 
-class Ferramenta : public testing::TestWithParam<Variante> {
+// A scratch folder with the source pictures in it, and a way to run the tools there.
+class ComFontes : public testing::Test {
 protected:
     void SetUp() override {
         inicia_biblioteca();
-        for (const char* fonte : {"cores", "dezesseis", "duas"})
+        for (const char* fonte : {"cores", "binaria", "dezesseis", "duas"})
             escreve_fonte(fonte);
     }
     void TearDown() override { set_color_depth(32); }
@@ -152,6 +169,8 @@ protected:
     const fs::path pasta = dir.caminho();
 };
 
+class Ferramenta : public ComFontes, public testing::WithParamInterface<Variante> {};
+
 std::uint32_t le32(const std::string& s, std::size_t i) {
     std::uint32_t v = 0;
     for (int k = 3; k >= 0; --k)
@@ -181,8 +200,13 @@ TEST_P(Ferramenta, CarregaComOsPixelsDoBmp3De24Bits) {
         const char* motivo = "unset";
         const Bitmap nossa(ArquivoBmp::Carrega((pasta / "arquivo.bmp").c_str(), &motivo));
         ASSERT_NE(nossa.bmp, nullptr) << motivo;
-        const Bitmap referencia(ArquivoBmp::Carrega((pasta / "referencia.bmp").c_str(), &motivo));
-        ASSERT_NE(referencia.bmp, nullptr) << motivo;
+        // The library's own reader takes a 24-bit BMP3: as it is: a fault the game's loader
+        // shared between the two files would not hide.
+        PALETTE paleta;
+        std::memset(paleta, 0, sizeof paleta);
+        const Bitmap referencia(load_bitmap((pasta / "referencia.bmp").c_str(), paleta));
+        ASSERT_NE(referencia.bmp, nullptr);
+        ASSERT_EQ(bitmap_color_depth(referencia.bmp), profundidade);
         ASSERT_EQ(nossa.bmp->w, LARGURA);
         ASSERT_EQ(nossa.bmp->h, ALTURA);
         int diferentes = 0, transparentes = 0;
@@ -205,5 +229,171 @@ INSTANTIATE_TEST_SUITE_P(Arquivos, Ferramenta, testing::ValuesIn(variantes),
                          [](const testing::TestParamInfo<Variante>& info) {
                              return std::string(info.param.nome);
                          });
+
+} // namespace
+
+namespace {
+
+// The README's line for a tool's conversion, wherever the README puts it: the one line that
+// starts "- TOOL: ", without that start.
+std::string linha_do_readme(const std::string& ferramenta, std::string& erro) {
+    std::ifstream readme(JOGO_README);
+    const std::string inicio = "- " + ferramenta + ": ";
+    std::string linha, achada;
+    int achadas = 0;
+    while (std::getline(readme, linha))
+        if (linha.rfind(inicio, 0) == 0) {
+            achada = linha.substr(inicio.size());
+            ++achadas;
+        }
+    if (achadas != 1)
+        erro = JOGO_README " has " + std::to_string(achadas) + " lines starting \"" + inicio + "\"";
+    return achada;
+}
+
+// The command a line gives: what stands between its first two backquotes.
+std::string comando_da_linha(const std::string& linha) {
+    const std::size_t de = linha.find('`'), ate = linha.find('`', de + 1);
+    return de == std::string::npos || ate == std::string::npos ? ""
+                                                               : linha.substr(de + 1, ate - de - 1);
+}
+
+// `s` as a string of GIMP's Scheme.
+std::string aspas_scheme(const std::string& s) {
+    std::string r = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            r += '\\';
+        r += c;
+    }
+    return r + "\"";
+}
+
+// GIMP's line is a menu path for players. Its batch mode runs the same steps with exactly the
+// options the line names, the rest left at the dialog's defaults: Image, Mode, RGB (which
+// changes nothing in a picture already RGB), then the BMP export with its format (one of the
+// Advanced Options), "Run-Length Encoded" and "Do not write color space information".
+std::string gimp_em_lote(const std::string& linha, const fs::path& pasta, std::string& erro) {
+    const auto vezes = [&linha](const std::string& texto) {
+        int n = 0;
+        for (std::size_t i = linha.find(texto); i != std::string::npos;
+             i = linha.find(texto, i + 1))
+            ++n;
+        return n;
+    };
+    if (vezes("File → Export As") != 1 || vezes("Objeto1.bmp") != 1) {
+        erro = "the GIMP line does not say File, Export As, Objeto1.bmp: " + linha;
+        return "";
+    }
+    const std::string rgb = vezes("Image → Mode → RGB")
+                                ? "(if (not (= (car (gimp-image-base-type imagem)) RGB)) "
+                                  "(gimp-image-convert-rgb imagem)) "
+                                : "";
+    // file-bmp-save2's rgb-format, by the dialog's names; "R8 G8 B8" is inside two others.
+    const struct {
+        const char* nome;
+        int formato;
+        int vezes;
+    } formatos[] = {
+        {"R5 G6 B5", 0, vezes("R5 G6 B5")},
+        {"A1 R5 G5 B5", 1, vezes("A1 R5 G5 B5")},
+        {"X1 R5 G5 B5", 2, vezes("X1 R5 G5 B5")},
+        {"R8 G8 B8", 3, vezes("R8 G8 B8") - vezes("A8 R8 G8 B8") - vezes("X8 R8 G8 B8")},
+        {"A8 R8 G8 B8", 4, vezes("A8 R8 G8 B8")},
+        {"X8 R8 G8 B8", 5, vezes("X8 R8 G8 B8")},
+    };
+    int formato = -1, nomeados = 0;
+    for (const auto& f : formatos)
+        if (f.vezes > 0) {
+            formato = f.formato;
+            nomeados += f.vezes;
+        }
+    if (nomeados != 1) {
+        erro = "the GIMP line must name one export format: " + linha;
+        return "";
+    }
+    const std::string rle = vezes("Run-Length Encoded") ? "1" : "0";
+    const std::string espaco_de_cor = vezes("Do not write color space information") ? "0" : "1";
+    const std::string entrada = aspas_scheme((pasta / "picture.png").string());
+    const std::string saida = aspas_scheme((pasta / "Objeto1.bmp").string());
+    const std::string script =
+        "(let* ((imagem (car (gimp-file-load RUN-NONINTERACTIVE " + entrada + " " + entrada +
+        "))) (camada (car (gimp-image-get-active-drawable imagem)))) " + rgb +
+        "(file-bmp-save2 RUN-NONINTERACTIVE imagem camada " + saida + " " + saida + " " + rle +
+        " " + espaco_de_cor + " " + std::to_string(formato) + "))";
+    // Its settings, caches and fonts in the scratch folder, which the test removes.
+    const std::string casa = aspas(pasta.string());
+    return "HOME=" + casa + " XDG_CONFIG_HOME=" + casa + " XDG_CACHE_HOME=" + casa +
+           " XDG_DATA_HOME=" + casa + " timeout 300 " JOGO_GIMP " -i -d -f -b " + aspas(script) +
+           " -b '(gimp-quit 0)'";
+}
+
+// A tool, and the kind of PNG it is given: RGBA, or a palette with transparent entries.
+using LinhaEPng = std::tuple<std::string, std::string>;
+
+class LinhaDoReadme : public ComFontes, public testing::WithParamInterface<LinhaEPng> {};
+
+// The README's conversion line for each tool, as written, run on a transparent PNG in the
+// folder where it writes Objeto1.bmp: the game loads that picture, and drawn on the field its
+// fully transparent pixels, and its pink ones, show the field, and its opaque ones their colour.
+// A half-transparent pixel may go either way.
+TEST_P(LinhaDoReadme, GuardaATransparencia) {
+    const std::string ferramenta = std::get<0>(GetParam()), png = std::get<1>(GetParam());
+    std::string erro;
+    const std::string linha = linha_do_readme(ferramenta, erro);
+    ASSERT_EQ(erro, "");
+    ASSERT_TRUE(executa(CONVERT "{in}.pam " + png + ":{out}", "cores", "picture.png"));
+    std::string comando;
+    if (ferramenta == "GIMP") {
+        comando = gimp_em_lote(linha, pasta, erro);
+        ASSERT_EQ(erro, "");
+    } else {
+        comando = comando_da_linha(linha);
+        ASSERT_NE(comando, "") << linha;
+        // As a player runs it, with the tools this build found first on the PATH.
+        comando = "cd " + aspas(pasta.string()) + " && PATH=" +
+                  aspas(fs::path(JOGO_PYTHON3).parent_path().string() + ":" +
+                        fs::path(JOGO_CONVERT).parent_path().string() + ":") +
+                  "\"$PATH\" " + comando;
+    }
+    std::string relato;
+    ASSERT_EQ(roda(comando, &relato), 0) << comando << "\n" << relato;
+
+    for (int profundidade : {32, 16}) {
+        SCOPED_TRACE("at " + std::to_string(profundidade) + " bits");
+        set_color_depth(profundidade);
+        const char* motivo = "unset";
+        const Bitmap imagem(ArquivoBmp::Carrega((pasta / "Objeto1.bmp").c_str(), &motivo));
+        ASSERT_NE(imagem.bmp, nullptr) << motivo;
+        ASSERT_EQ(imagem.bmp->w, LARGURA);
+        ASSERT_EQ(imagem.bmp->h, ALTURA);
+        const int campo = makecol(0, 64, 128); // no colour of the picture's
+        const Bitmap tela(create_bitmap(LARGURA, ALTURA));
+        clear_to_color(tela.bmp, campo);
+        draw_sprite(tela.bmp, imagem.bmp, 0, 0);
+        int diferentes = 0;
+        for (int y = 0; y < ALTURA; ++y)
+            for (int x = 0; x < LARGURA; ++x) {
+                const Rgba p = pixel("cores", x, y);
+                const bool rosa = p.r == 255 && p.g == 0 && p.b == 255;
+                if (p.a != 0 && p.a != 255)
+                    continue;
+                const int esperado = p.a == 0 || rosa ? campo : makecol(p.r, p.g, p.b);
+                if (getpixel(tela.bmp, x, y) != esperado && diferentes++ < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex
+                                  << getpixel(tela.bmp, x, y) << " instead of " << esperado;
+            }
+        EXPECT_EQ(diferentes, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readme, LinhaDoReadme,
+    testing::Combine(testing::Values(std::string("ImageMagick"), std::string("GIMP"),
+                                     std::string("Pillow")),
+                     testing::Values(std::string("PNG32"), std::string("PNG8"))),
+    [](const testing::TestParamInfo<LinhaEPng>& info) {
+        return std::get<0>(info.param) + "_" + std::get<1>(info.param);
+    });
 
 } // namespace

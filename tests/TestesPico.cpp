@@ -1,7 +1,8 @@
 // The most memory a set-up takes with two of the largest pictures the game accepts, of each kind
-// and in each way the picture reaches the reader: its own bytes, a copy with rows reversed or
-// transparency painted, a run-length stream cut at the rows' ends. Each set-up runs in a child
-// process of its own, whose peak the kernel counts; the game promises to stay under 256 MiB.
+// and in each way the picture reaches the reader: its own bytes, a copy with rows reversed,
+// transparency painted or colours moved off pink, a run-length stream cut at the rows' ends. Each
+// set-up runs in a child process of its own, whose peak the kernel counts; the game promises to
+// stay under 256 MiB.
 #include "Ambiente.h"
 #include "Bmp.h"
 #include "Constantes.h"
@@ -68,6 +69,18 @@ std::string rle_cortada() {
     return monta(rle(8, linhas + linha, largura, 2048));
 }
 
+// Every pixel near pink, so that the reader's copy is a whole new one with each moved off the
+// mask colour of a 16-bit screen.
+std::string quase_rosa() {
+    Bmp b = de(24, 4096, 2730);
+    std::string linha;
+    for (int x = 0; x < 4096; ++x)
+        linha += std::string("\xfa\x01\xff", 3);
+    for (int y = 0; y < 2730; ++y)
+        b.pixels += linha;
+    return cheio(b);
+}
+
 const Maior maiores[] = {
     {"32_bits", 32, [] { return cheio(de(32, 4096, 2048)); }},
     {"24_bits_de_cima", 32, [] { return cheio(de(24, 4096, -2048)); }},
@@ -86,6 +99,7 @@ const Maior maiores[] = {
     {"24_bits", 16, [] { return cheio(de(24, 4096, 2730)); }},
     {"mascaras_16", 16, [] { return cheio(de(16, 4096, 4096, 3)); }},
     {"8_bits_de_cima", 16, [] { return cheio(de(8, 4096, -4096)); }},
+    {"24_bits_quase_rosa", 16, quase_rosa},
 };
 
 class Pico : public testing::TestWithParam<Maior> {

@@ -71,13 +71,17 @@ public:
             saida = principal.getsaida();
         }
         std::string texto = testing::internal::GetCapturedStdout();
+        // A word longer than a line, such as a deep folder, has a line of its own.
+        const auto cabe = [&texto](std::size_t inicio, std::size_t fim) {
+            return fim - inicio <= Mensagem::LARGURA || texto.find(' ', inicio) >= fim;
+        };
         std::size_t inicio = 0;
         for (std::size_t fim = texto.find('\n'); fim != std::string::npos;
              fim = texto.find('\n', inicio)) {
-            EXPECT_LE(fim - inicio, Mensagem::LARGURA) << texto;
+            EXPECT_TRUE(cabe(inicio, fim)) << texto;
             inicio = fim + 1;
         }
-        EXPECT_LE(texto.size() - inicio, Mensagem::LARGURA) << texto;
+        EXPECT_TRUE(cabe(inicio, texto.size())) << texto;
         return texto;
     }
     bool tela_intacta() const {

@@ -66,7 +66,7 @@ PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev x11-utils)
 PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
     libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian
     devscripts man-db appstream ninja-build git debhelper build-essential imagemagick python3-pil
-    netpbm clang-format clang-tidy shellcheck)
+    netpbm gimp clang-format clang-tidy shellcheck pyflakes3 pycodestyle)
 
 # Installs what debian/control asks to build the package with, when something is missing. Takes
 # the unpacked source tree.
@@ -110,6 +110,7 @@ VERSAO_ALLEGRO=4.4.3.1
 busca_fonte_allegro() {
     local fontes=$1
     rm -rf "$fontes" && mkdir -p "$fontes/listas/partial"
+    fontes=$(cd "$fontes" && pwd) # apt's paths below must hold in the source's directory too
     arquivos_do_apt | awk '{ print "deb-src " $1 " " $2 " " $3 }' >"$fontes/sources.list"
     local opcoes=(-o Dir::Etc::SourceList="$fontes/sources.list" -o Dir::Etc::SourceParts=/dev/null
         -o Dir::State::Lists="$fontes/listas" -o APT::Sandbox::User=root -qq)

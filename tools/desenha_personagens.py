@@ -56,7 +56,6 @@ class Tela:
         info = struct.pack("<IiiHHIIiiII", 40, LADO, LADO, 1, 24, 0, len(dados), 2835, 2835, 0, 0)
         caminho.write_bytes(cabecalho + info + dados)
 
-
     def grava_icone(self, caminho, lado):
         """A square RGBA PNG of `lado` pixels with the character over a transparent ground, at
         the share of the icon it has at 128 pixels (100 of 128). Each pixel averages at least
@@ -79,7 +78,8 @@ class Tela:
                             soma = [a + b for a, b in zip(soma, cor)]
                             cheios += 1
                 if cheios:
-                    linhas += bytes([round(c / cheios) for c in soma] + [round(255 * cheios / n / n)])
+                    alfa = round(255 * cheios / n / n)
+                    linhas += bytes([round(c / cheios) for c in soma] + [alfa])
                 else:
                     linhas += bytes((0, 0, 0, 0))
 

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Lint: tools/lint.sh BUILD_DIRECTORY. The C++ sources against the tree's .clang-format, every
-# shell script through shellcheck, and every C++ source of ours the build compiles (from the
-# build's compile_commands.json) through clang-tidy with the tree's .clang-tidy, one job a core.
+# shell script through shellcheck, every Python script through pyflakes and pycodestyle (at the
+# tree's 100 columns), and every C++ source of ours the build compiles (from the build's
+# compile_commands.json) through clang-tidy with the tree's .clang-tidy, one job a core.
 # Any finding fails. Only reads: nothing in the tree or the build is changed. CLANG_FORMAT,
-# CLANG_TIDY, SHELLCHECK and PYTHON3 name the tools when they are not the ones on the PATH.
+# CLANG_TIDY, SHELLCHECK, PYFLAKES, PYCODESTYLE and PYTHON3 name the tools when they are not the
+# ones on the PATH.
 set -euo pipefail
 build=$(cd "${1:?usage: tools/lint.sh BUILD_DIRECTORY}" && pwd)
 cd "$(dirname "$0")/.."
 clang_format=${CLANG_FORMAT:-clang-format}
 clang_tidy=${CLANG_TIDY:-clang-tidy}
 shellcheck=${SHELLCHECK:-shellcheck}
+pyflakes=${PYFLAKES:-pyflakes3}
+pycodestyle=${PYCODESTYLE:-pycodestyle}
 python3=${PYTHON3:-python3}
 comandos="$build/compile_commands.json"
 [ -f "$comandos" ] || {
@@ -34,6 +38,18 @@ mapfile -t scripts < <(for f in "${nossos[@]}"; do
 done)
 echo "lint: shellcheck, ${#scripts[@]} scripts"
 "$shellcheck" -x "${scripts[@]}" || status=1
+
+mapfile -t python < <(for f in "${nossos[@]}"; do
+    case $f in
+    *.py) echo "$f" ;;
+    *) [ -f "$f" ] && head -c 64 "$f" | head -n1 | grep -qE '^#!.*\bpython' && echo "$f" ;;
+    esac
+done)
+echo "lint: pyflakes and pycodestyle, ${#python[@]} scripts"
+if [ ${#python[@]} -gt 0 ]; then
+    "$pyflakes" "${python[@]}" || status=1
+    "$pycodestyle" --max-line-length=100 "${python[@]}" || status=1
+fi
 
 # The tracked sources the build compiles, each once however many targets compile it; sources the
 # build generates are not ours.

@@ -1,34 +1,84 @@
 #!/usr/bin/env bash
+# tools/pacote.sh [--fonte] [--arvore-de-trabalho] [DIRECTORY]
 # Builds the Debian source and binary packages with dpkg-buildpackage, as a distribution builds
 # them, into DIRECTORY (default build-pacote/), and prints the path of the .changes. The upstream
-# tarball is `git archive` of the tracked files as they stand (the last commit when nothing has
-# changed) less debian/, which goes into the Debian tarball. The build runs in a private
-# temporary directory, whose path dpkg-buildflags maps away: two builds of the same files are the
-# same byte for byte wherever DIRECTORY is. DEB_BUILD_OPTIONS is honoured (nocheck, parallel=N).
+# tarball is `git archive` of the last commit less debian/, which goes into the Debian tarball.
+# When tracked files differ from that commit it stops and says so: an archive refuses a second,
+# different tarball under a version it already has. The build runs in a private temporary
+# directory, whose path dpkg-buildflags maps away: two builds of the same files are the same byte
+# for byte wherever DIRECTORY is. DEB_BUILD_OPTIONS is honoured (nocheck, parallel=N).
 #
-# With --fonte, lays out the unpacked source tree and its tarball in DIRECTORY, builds nothing,
-# and prints the tree's path.
+# With --arvore-de-trabalho, the tarball is made from the tracked files as they stand, changed or
+# staged, as gbp's --git-ignore-new does (for tests and trials, not for an upload). With --fonte,
+# lays out the unpacked source tree and its tarball in DIRECTORY, builds nothing, and prints the
+# tree's path.
 set -euo pipefail
+# Whatever stops this says why, a command that fails without a word included.
+trap 'echo "pacote: stopped: \"$BASH_COMMAND\" failed with status $?" >&2' ERR
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 . "$raiz/tools/dependencias.sh"
 
+# Stops, with a line of its own for each argument.
+para() {
+    printf 'pacote: %s\n' "$@" >&2
+    exit 1
+}
+
 so_fonte=false
-if [ "${1:-}" = --fonte ]; then
-    so_fonte=true
+arvore_de_trabalho=false
+destino=$raiz/build-pacote
+while [ $# -gt 0 ]; do
+    case $1 in
+    --fonte) so_fonte=true ;;
+    --arvore-de-trabalho) arvore_de_trabalho=true ;;
+    -*)
+        echo "usage: tools/pacote.sh [--fonte] [--arvore-de-trabalho] [DIRECTORY]" >&2
+        exit 2
+        ;;
+    *) destino=$1 ;;
+    esac
     shift
-fi
-destino=${1:-$raiz/build-pacote}
+done
 garante_pacotes git dpkg-dev
 
 cd "$raiz"
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+    para "$raiz is not a git checkout: in an unpacked source package, run dpkg-buildpackage"
+git rev-parse --verify --quiet HEAD >/dev/null || para "the checkout has no commit to build"
 versao=$(dpkg-parsechangelog -SVersion)
 upstream=${versao%-*}
-# A commit of the tracked files as they stand; nothing is stored, so whose it is does not matter.
-commit=$(git -c user.name=pacote -c user.email=pacote@jogo.invalid stash create)
-commit=${commit:-HEAD}
 
 trabalho=$(mktemp -d "${TMPDIR:-/tmp}/jogo-pacote.XXXXXX")
 trap 'rm -rf "$trabalho"' EXIT
+
+# The tracked files as they stand, staged in an index of this run's own: the checkout's index is
+# only read, and its lock, which every git command that writes it takes, is never held, so a run
+# beside this one, or a commit made meanwhile, does not fail for it.
+indice=$trabalho/index
+cp "$(git rev-parse --git-path index)" "$indice" 2>/dev/null ||
+    GIT_INDEX_FILE=$indice git read-tree HEAD
+GIT_INDEX_FILE=$indice git add --update
+arvore_git=$(GIT_INDEX_FILE=$indice git write-tree)
+if [ "$arvore_git" = "$(git rev-parse 'HEAD^{tree}')" ]; then
+    commit=HEAD
+elif $arvore_de_trabalho; then
+    # A commit of those files after the last one, with its date and a fixed author, so that the
+    # same files give the same tarball. No branch or tag names it.
+    data=$(git log -1 --format=%cI HEAD)
+    commit=$(GIT_AUTHOR_NAME=pacote GIT_AUTHOR_EMAIL=pacote@jogo.invalid GIT_AUTHOR_DATE=$data \
+        GIT_COMMITTER_NAME=pacote GIT_COMMITTER_EMAIL=pacote@jogo.invalid \
+        GIT_COMMITTER_DATE=$data git commit-tree -p HEAD -m "the working tree" "$arvore_git")
+else
+    mapfile -t mudados < <(GIT_INDEX_FILE=$indice git diff --cached --name-only HEAD)
+    lista=${mudados[*]:0:5}
+    [ ${#mudados[@]} -le 5 ] || lista="$lista and $((${#mudados[@]} - 5)) more"
+    para "tracked files differ from the last commit: $lista" \
+        "the upstream tarball is made from a commit, since an archive refuses a second," \
+        "different tarball of one version: commit them, or give --arvore-de-trabalho to build" \
+        "the working tree as it stands"
+fi
+rm "$indice"
+
 arvore="$trabalho/jogo-$upstream"
 git archive --format=tar --prefix="jogo-$upstream/" "$commit" -- . ':(exclude)debian' |
     gzip -9n >"$trabalho/jogo_$upstream.orig.tar.gz"

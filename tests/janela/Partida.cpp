@@ -125,7 +125,7 @@ Servidor::Servidor(int profundidade) {
         throw std::runtime_error("pipe failed");
     id = fork();
     if (id == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        prctl(PR_SET_PDEATHSIG, SIGTERM); // on which it removes its lock file and socket
         close(canal[0]);
         const int nulo = open("/dev/null", O_RDWR);
         dup2(nulo, 0);
@@ -190,6 +190,7 @@ Partida::Partida(Opcoes o) : opcoes(std::move(o)) {
     for (const auto& [relativo, conteudo] : opcoes.arquivos)
         dir.grava(relativo, conteudo);
     fs::create_directories(dir.caminho() + "/bin");
+    fs::create_directories(dir.caminho() + "/tmp");
     if (opcoes.xmessage_que_espera)
         dir.grava("bin/xmessage", XMESSAGE, true);
     if (opcoes.profundidade > 0) {
@@ -211,9 +212,12 @@ Partida::~Partida() {
 
 void Partida::inicia() {
     // A clean environment: no user configuration, and a PATH with no real dialog program, so
-    // the library's messages come to standard output unless the stand-in is there.
-    std::map<std::string, std::string> env{
-        {"HOME", dir.caminho()}, {"PATH", dir.caminho() + "/bin"}, {"JOGO_TESTE", dir.caminho()}};
+    // the library's messages come to standard output unless the stand-in is there. What it
+    // makes in TMPDIR (valgrind its FIFOs) is the scratch directory's, whatever becomes of it.
+    std::map<std::string, std::string> env{{"HOME", dir.caminho()},
+                                           {"PATH", dir.caminho() + "/bin"},
+                                           {"JOGO_TESTE", dir.caminho()},
+                                           {"TMPDIR", dir.caminho() + "/tmp"}};
     if (servidor)
         env["DISPLAY"] = servidor->nome();
     for (const auto& [nome, valor] : opcoes.env)

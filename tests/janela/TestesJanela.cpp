@@ -225,12 +225,13 @@ const ImagemRuim ruins[] = {
     {"gigante_em_poucos_bytes", "Objeto1.bmp", "more than 32 MiB of memory", monta(rle_gigante())},
 };
 
-// Lines as a dialog shows them, each within its width, joined back into one text.
+// Lines as a dialog shows them, each within its width (but for a word longer than that, such as
+// a deep folder, which has a line of its own), joined back into one text.
 ::testing::AssertionResult linhas_curtas(std::string& texto) {
     std::istringstream s(texto);
     std::string linha, junto;
     while (std::getline(s, linha)) {
-        if (linha.size() > 64)
+        if (linha.size() > 64 && linha.find(' ') != std::string::npos)
             return ::testing::AssertionFailure() << "a line of " << linha.size() << ": " << linha;
         junto += (junto.empty() ? "" : " ") + linha;
     }
