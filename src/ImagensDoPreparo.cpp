@@ -2,9 +2,15 @@
 
 #include "ArquivoBmp.h"
 
+#include <stdexcept>
+
 ImagensDoPreparo* ImagensDoPreparo::aberta = nullptr;
 
 ImagensDoPreparo::ImagensDoPreparo() {
+    // Taking over would hand the first set-up's requests this one's pictures, and release what it
+    // kept under its feet.
+    if (aberta)
+        throw std::logic_error("a set-up is already open: there is one match at a time");
     aberta = this;
 }
 

@@ -1,6 +1,7 @@
 // The pictures of one match's set-up. Set-up asks for player one's picture three times (each
 // character's default, then player one's own) and for player two's once. While an object of
-// this class is open, a file is read and decoded once, and each request gets a copy of it.
+// this class is open, a file is read and decoded once, and each request gets a copy of it: with a
+// large picture, copies cost far less time than decoding it again, and no more memory.
 #ifndef IMAGENSDOPREPARO_H
 #define IMAGENSDOPREPARO_H
 
@@ -10,7 +11,8 @@
 
 class ImagensDoPreparo {
 public:
-    // Opens for the set-up that follows; there is one set-up at a time.
+    // Opens for the set-up that follows. There is one set-up at a time: opening a second while
+    // one is open throws std::logic_error, and the open one goes on as it was.
     ImagensDoPreparo();
     ~ImagensDoPreparo();
     ImagensDoPreparo(const ImagensDoPreparo&) = delete;
@@ -18,6 +20,9 @@ public:
 
     // Ends the set-up: releases what is kept, and later requests load the file afresh.
     void Encerra();
+
+    // Whether this set-up is the open one.
+    bool getaberta() const { return aberta == this; }
 
     // As ArquivoBmp::Carrega, through the open set-up when there is one. The caller owns the
     // bitmap it gets.

@@ -12,6 +12,35 @@ class Mensagem {
 public:
     static constexpr std::size_t LARGURA = 64;
 
+    // Players of each system get their own paths, tools and ways of starting the game.
+    enum class Sistema { Unix, Windows };
+#ifdef _WIN32
+    static constexpr Sistema ESTE = Sistema::Windows;
+#else
+    static constexpr Sistema ESTE = Sistema::Unix;
+#endif
+
+    // What a player can do about a picture the game would not take.
+    enum class Conselho {
+        Nenhum,    // nothing the game can tell (a directory, a file it may not read)
+        Converter, // make a BMP of a kind the game reads
+        Reduzir,   // the same picture, smaller
+        Pasta,     // start the game in the folder that holds its pictures
+    };
+
+    // A picture the game would not take.
+    struct Recusada {
+        std::string imagem; // as the game asked for it, relative to `pasta`
+        std::string pasta;  // where it was looked for; empty when that is unknown
+        std::string alvo;   // the file that links in its place lead to; then named alone
+        std::string motivo; // what is wrong with it
+        Conselho conselho = Conselho::Nenhum;
+    };
+
+    // The whole message for `recusada`, as a player of `sistema` should read it. Plain ASCII: the
+    // library's X11 dialog shows nothing else.
+    static std::string Recusa(const Recusada& recusada, Sistema sistema = ESTE);
+
     // Breaks `texto` at spaces into lines of at most `largura` characters; a word longer than
     // that gets a line of its own. Line ends already in the text are kept.
     static std::string Quebra(const std::string& texto, std::size_t largura = LARGURA);

@@ -1,9 +1,9 @@
 #include "Principal.h"
 
+#include "ArquivoBmp.h"
 #include "Constantes.h"
 #include "Mensagem.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +14,54 @@ constexpr int X_JOGADOR = 250;
 constexpr int X_JOGADOR2 = 450;
 constexpr int Y_INICIAL = 250;
 constexpr int PASSO = 1;
+
+// As many links as the system itself follows before it gives up on a loop.
+constexpr int SALTOS = 40;
+
+// The file that the links standing for `imagem` lead to, absolute; empty when it is no link. The
+// installed game's launcher hands the game links in a scratch folder, and a player's own picture
+// may be a link too: the file at the end is what the player knows, and what is wrong.
+std::string alvo_dos_links(const std::filesystem::path& imagem) {
+    namespace fs = std::filesystem;
+    fs::path atual = imagem;
+    int saltos = 0;
+    std::error_code erro;
+    for (; saltos < SALTOS && fs::is_symlink(atual, erro); ++saltos) {
+        const fs::path destino = fs::read_symlink(atual, erro);
+        if (erro)
+            break;
+        // A relative link is read from the folder it is in.
+        atual = destino.is_relative() ? atual.parent_path() / destino : destino;
+    }
+    if (saltos == 0)
+        return {};
+    // Its folders as they really are, with no "..": the file itself may well be missing.
+    const fs::path absoluto = fs::absolute(atual, erro);
+    const fs::path real = fs::weakly_canonical(absoluto, erro);
+    return (erro ? absoluto : real).string();
+}
+
+// What the player is told of a picture the game would not take: the reason, and the one piece of
+// advice that mends it, if any.
+Mensagem::Recusada recusa(const char* imagem, const char* motivo, bool lido) {
+    namespace fs = std::filesystem;
+    Mensagem::Recusada r;
+    r.imagem = imagem;
+    std::error_code erro;
+    const fs::path pasta = fs::current_path(erro);
+    if (!erro)
+        r.pasta = pasta.string();
+    r.alvo = alvo_dos_links(imagem);
+    r.motivo = motivo ? motivo : "it could not be loaded";
+    std::error_code sem_nada;
+    if (ArquivoBmp::PorTamanho(motivo))
+        r.conselho = Mensagem::Conselho::Reduzir;
+    else if (lido)
+        r.conselho = Mensagem::Conselho::Converter;
+    else if (fs::symlink_status(imagem, sem_nada).type() == fs::file_type::not_found)
+        r.conselho = Mensagem::Conselho::Pasta; // no link either: most often, started elsewhere
+    return r;
+}
 
 } // namespace
 
@@ -41,37 +89,7 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
     bool lido = false;
     personagem.setimg(ImagensDoPreparo::Carrega(imagem, &motivo, &lido));
     if (!personagem.getimg()) {
-        // The path is relative, so where it was looked for is half of what went wrong. The
-        // installed game's launcher hands the game links in a scratch folder: then the file the
-        // link leads to is what the player knows.
-        std::error_code erro;
-        const std::string pasta = std::filesystem::current_path(erro).string();
-        std::error_code sem_link;
-        std::filesystem::path link;
-        if (std::filesystem::is_symlink(imagem, sem_link))
-            link = std::filesystem::read_symlink(imagem, sem_link);
-        if (!sem_link && link.is_relative() && !link.empty())
-            link = std::filesystem::path(imagem).parent_path() / link;
-        const std::string alvo = sem_link ? std::string() : link.string();
-        // A file that was there but could not be taken gets a way to make one that can.
-        const std::string nome = std::filesystem::path(imagem).filename().string();
-        const std::string conselho =
-            lido ? " The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, 24 or 32 bits a "
-                   "pixel, plain or run-length encoded; ImageMagick, for one, makes one from any "
-                   "picture with:\nconvert picture.png BMP3:" +
-                       nome
-                 : "";
-        // What the library's own message buffer holds; a longer text is cut, as it would be.
-        char texto[4096];
-        if (!alvo.empty())
-            static_cast<void>(std::snprintf(texto, sizeof texto,
-                                            R"(Could not load the image "%s": %s.%s)", alvo.c_str(),
-                                            motivo, conselho.c_str()));
-        else
-            static_cast<void>(std::snprintf(
-                texto, sizeof texto, R"(Could not load the image "%s" from the folder "%s": %s.%s)",
-                imagem, erro ? "(unknown)" : pasta.c_str(), motivo, conselho.c_str()));
-        Falha(texto);
+        Falha(Mensagem::Recusa(recusa(imagem, motivo, lido)));
         return false;
     }
     personagem.setbuffer(jogo.getbuffer());
@@ -84,7 +102,7 @@ bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
     return true;
 }
 
-void Principal::Falha(const char* texto) {
+void Principal::Falha(const std::string& texto) {
     Mensagem::Mostra(texto);
     saida = -1;
 }

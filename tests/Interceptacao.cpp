@@ -4,13 +4,43 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <utility>
 
 namespace interceptacao {
 std::vector<BITMAP*> liberados;
 int largura_que_falha = 0;
 
+namespace {
+std::vector<std::pair<BITMAP*, bool>> historia; // each bitmap, and whether it came or went
+}
+
 long vezes_liberado(BITMAP* b) {
     return std::count(liberados.begin(), liberados.end(), b);
+}
+
+void recebido(BITMAP* b) {
+    if (b)
+        historia.emplace_back(b, true);
+}
+
+void esquece() {
+    historia.clear();
+}
+
+std::string desequilibrio() {
+    std::map<BITMAP*, bool> vivos; // each address, and whether it is held now
+    std::ostringstream erro;
+    for (const auto& [b, veio] : historia) {
+        if (!veio && !vivos[b])
+            erro << "bitmap " << b << " released while not held; ";
+        vivos[b] = veio;
+    }
+    for (const auto& [b, vivo] : vivos)
+        if (vivo)
+            erro << "bitmap " << b << " never released; ";
+    return erro.str();
 }
 } // namespace interceptacao
 
@@ -28,14 +58,28 @@ static bool da_biblioteca(void* retorno) {
 
 extern "C" void destroy_bitmap(BITMAP* bmp) {
     static const auto original = real<void (*)(BITMAP*)>("destroy_bitmap");
-    if (bmp && !da_biblioteca(__builtin_return_address(0)))
+    if (bmp && !da_biblioteca(__builtin_return_address(0))) {
         interceptacao::liberados.push_back(bmp);
+        interceptacao::historia.emplace_back(bmp, false);
+    }
     original(bmp);
 }
 
 extern "C" BITMAP* create_bitmap(int largura, int altura) {
     static const auto original = real<BITMAP* (*)(int, int)>("create_bitmap");
-    if (largura == interceptacao::largura_que_falha && !da_biblioteca(__builtin_return_address(0)))
+    if (da_biblioteca(__builtin_return_address(0)))
+        return original(largura, altura);
+    if (largura == interceptacao::largura_que_falha)
         return nullptr;
-    return original(largura, altura);
+    BITMAP* b = original(largura, altura);
+    interceptacao::recebido(b);
+    return b;
+}
+
+extern "C" BITMAP* create_bitmap_ex(int profundidade, int largura, int altura) {
+    static const auto original = real<BITMAP* (*)(int, int, int)>("create_bitmap_ex");
+    BITMAP* b = original(profundidade, largura, altura);
+    if (!da_biblioteca(__builtin_return_address(0)))
+        interceptacao::recebido(b);
+    return b;
 }

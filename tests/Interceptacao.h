@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include <string>
 #include <vector>
 
 namespace interceptacao {
@@ -14,6 +15,14 @@ extern std::vector<BITMAP*> liberados; // non-null bitmaps handed to destroy_bit
 extern int largura_que_falha;          // create_bitmap of this width returns null; 0: none
 
 long vezes_liberado(BITMAP* b);
+
+// Every bitmap the program was given (by create_bitmap, create_bitmap_ex, or a load that
+// `recebido` is told of) and every one it released, in order, since `esquece`.
+void recebido(BITMAP* b);
+void esquece();
+// Empty when each bitmap received was released exactly once, and nothing else was; otherwise
+// what went wrong. An address may come back once it has been released.
+std::string desequilibrio();
 
 } // namespace interceptacao
 

@@ -65,11 +65,15 @@ protected:
     const std::string figuras = a.em(a.dados).string() + "/Arquivos/Imagens/";
 
     // A match through the launcher, started from the harness's scratch directory, where no
-    // pictures are; the launcher's own temporary directory goes into `temporario`.
-    std::unique_ptr<Partida> partida(bool xmessage_que_espera = false) {
+    // pictures are; the launcher's own temporary directory goes into `temporario`. Its dialogs
+    // are told by `classe` (the stand-in's are the game's own).
+    std::unique_ptr<Partida> partida(bool xmessage_que_espera = false,
+                                     const char* classe = nullptr) {
         Partida::Opcoes o = opcoes_do_jogo(false);
         o.xmessage_que_espera = xmessage_que_espera;
         o.executavel = a.em(a.lancador).string();
+        if (classe)
+            o.classe = classe;
         auto p = std::make_unique<Partida>(o);
         const std::string pasta = p->pasta().caminho();
         // The stand-in dialog, when there is one, comes first.
@@ -93,19 +97,26 @@ TEST_F(Instalado, OLancadorMostraAsFigurasDoJogoEEscapeTerminaComZero) {
 }
 
 // A picture in the player's data folder replaces that picture alone; the other stays the game's.
+// The folder is XDG_DATA_HOME when that is an absolute path, ~/.local/share otherwise: a relative
+// one is passed over, even when the folder it names, from where the game is started, has a
+// picture.
 TEST_F(Instalado, AFiguraDoJogadorSubstituiSoAQuela) {
     struct Caso {
-        const char* pasta; // the data folder, under the scratch directory
-        bool xdg;          // named by XDG_DATA_HOME, or found under HOME
+        const char* pasta; // the data folder the picture goes in, under the scratch directory
+        const char* xdg;   // XDG_DATA_HOME: unset when null, `pasta` when empty, else as it is
         bool dois;         // which picture the player replaces
     };
-    for (const Caso c : {Caso{"dados", true, false}, Caso{".local/share", false, true}}) {
-        SCOPED_TRACE(c.pasta);
+    for (const Caso c : {Caso{"dados", "", false}, Caso{".local/share", nullptr, true},
+                         Caso{".local/share", "dados", false}}) {
+        SCOPED_TRACE(std::string(c.pasta) + ", XDG_DATA_HOME " + (c.xdg ? c.xdg : "unset"));
         auto p = partida();
         const std::string base = p->pasta().caminho() + "/" + c.pasta;
-        if (c.xdg)
-            p->define("XDG_DATA_HOME", base);
         const std::string nome = c.dois ? "Objeto2.bmp" : "Objeto1.bmp";
+        if (c.xdg && *c.xdg) // the scratch directory is where the game starts, and HOME
+            p->pasta().grava(std::string(c.xdg) + "/jogo/Arquivos/Imagens/" + nome,
+                             bmp_personagem(!c.dois));
+        if (c.xdg)
+            p->define("XDG_DATA_HOME", *c.xdg ? c.xdg : base);
         p->pasta().grava(std::string(c.pasta) + "/jogo/Arquivos/Imagens/" + nome,
                          bmp_personagem(c.dois));
         const std::string propria = base + "/jogo/Arquivos/Imagens/" + nome;
@@ -119,22 +130,75 @@ TEST_F(Instalado, AFiguraDoJogadorSubstituiSoAQuela) {
     }
 }
 
-TEST_F(Instalado, UmaFiguraDoJogadorQuebradaERecusadaCom255ESuaMensagem) {
-    auto p = partida(true);
+// A broken picture of the player's own reaches the game, which refuses it by name: the file that
+// is there, or the one a dangling link points to. Never the game's picture in its place.
+TEST_F(Instalado, UmaFiguraDoJogadorQuebradaERecusadaCom255ESeuNome) {
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a dangling link" : "not a picture");
+        auto p = partida(true);
+        const std::string pasta = p->pasta().caminho();
+        p->define("XDG_DATA_HOME", pasta + "/dados");
+        const std::string propria = pasta + "/dados/jogo/Arquivos/Imagens/Objeto2.bmp";
+        std::string nomeado = propria;
+        if (link) {
+            nomeado = pasta + "/sumiu/criatura.bmp";
+            fs::create_directories(fs::path(propria).parent_path());
+            fs::create_symlink(nomeado, propria);
+        } else {
+            p->pasta().grava("dados/jogo/Arquivos/Imagens/Objeto2.bmp", "not a picture\n");
+        }
+        p->inicia();
+        ASSERT_TRUE(espera_ate([&] { return p->mensagem_aberta() || !p->jogo().vivo(); }))
+            << p->relato();
+        // Named as the player knows it, not by the launcher's scratch folder of links.
+        std::string mensagem = p->mensagem(); // broken into lines for the dialog
+        std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
+        EXPECT_NE(mensagem.find("\"" + nomeado + "\""), std::string::npos) << p->mensagem();
+        EXPECT_NE(mensagem.find(link ? "No such file or directory" : "it is not a BMP file"),
+                  std::string::npos)
+            << p->mensagem();
+        p->fecha_mensagem();
+        EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 255)) << p->relato();
+        EXPECT_TRUE(vazia(*p)) << "the launcher left its directory behind";
+    }
+}
+
+// What the menu entry runs, as installed, when its Exec line is one word, quoted or not, with no
+// escapes and no arguments; empty otherwise.
+std::string comando_do_menu(const std::string& entrada) {
+    std::istringstream linhas(le_arquivo(entrada));
+    for (std::string linha; std::getline(linhas, linha);)
+        if (linha.rfind("Exec=", 0) == 0) {
+            std::string comando = linha.substr(5);
+            const bool entre_aspas =
+                comando.size() >= 2 && comando.front() == '"' && comando.back() == '"';
+            if (entre_aspas)
+                comando = comando.substr(1, comando.size() - 2);
+            if (comando.find_first_of(entre_aspas ? "\"\\`$" : " \t\\\"'`$%") != std::string::npos)
+                return "";
+            return comando;
+        }
+    return "";
+}
+
+// As a player meets a refusal once the package is installed: started from the desktop's menu,
+// with no terminal to read, the message must come in the real dialog (xmessage, from x11-utils,
+// which the package depends on), in a window of the X server; dismissed, the game ends with 255.
+// The dialog is not a tool of this test but part of what it tests: its absence fails here.
+TEST_F(Instalado, PeloMenuUmaFiguraQuebradaMostraUmaJanelaDeMensagemESai255) {
+    const std::string comando =
+        comando_do_menu(a.em(a.datadir).string() + "/applications/" + JOGO_ID + ".desktop");
+    ASSERT_FALSE(comando.empty()) << "the menu entry runs no single command";
+    auto p = partida(false, "Xmessage");
+    p->executa(a.em(comando).string());
+    // A desktop session's PATH (Debian's default for users), which is where the dialog is found.
+    p->define("PATH", "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games");
     p->define("XDG_DATA_HOME", p->pasta().caminho() + "/dados");
-    p->pasta().grava("dados/jogo/Arquivos/Imagens/Objeto2.bmp", "not a picture\n");
+    p->pasta().grava("dados/jogo/Arquivos/Imagens/Objeto1.bmp", "not a picture\n");
     p->inicia();
-    ASSERT_TRUE(espera_ate([&] { return p->mensagem_aberta() || !p->jogo().vivo(); }))
+    EXPECT_TRUE(p->fecha_caixa_de_mensagem())
+        << "no message window in the X server (xmessage, from x11-utils, missing?); "
         << p->relato();
-    // It names the player's own file, not the launcher's scratch folder of links.
-    std::string mensagem = p->mensagem(); // broken into lines for the dialog
-    std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
-    EXPECT_NE(
-        mensagem.find("\"" + p->pasta().caminho() + "/dados/jogo/Arquivos/Imagens/Objeto2.bmp\""),
-        std::string::npos)
-        << p->mensagem();
-    EXPECT_NE(mensagem.find("it is not a BMP file"), std::string::npos) << p->mensagem();
-    p->fecha_mensagem();
     EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 255)) << p->relato();
     EXPECT_TRUE(vazia(*p)) << "the launcher left its directory behind";
 }

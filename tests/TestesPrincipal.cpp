@@ -1,8 +1,10 @@
-// A whole match, set up in a scratch directory: what it refuses to start with, and what it
-// releases when it ends.
+// A whole match, set up in a scratch directory: where it places the players, what it refuses to
+// start with and what it tells the player then, and what it releases when it ends.
 #include "Ambiente.h"
+#include "ArquivoBmp.h"
 #include "Bmp.h"
 #include "Constantes.h"
+#include "ImagensDoPreparo.h"
 #include "Interceptacao.h"
 #include "Mensagem.h"
 #include "Pasta.h"
@@ -14,19 +16,21 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
 
-// Each time the game hands a picture to the library's reader.
+// Each time the game hands a picture to the library's reader; what it decodes is the program's.
 static int decodificadas = 0;
 extern "C" BITMAP* load_bmp_pf(PACKFILE* arquivo, RGB* paleta) {
     static const auto original =
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's void* to a function
         reinterpret_cast<BITMAP* (*)(PACKFILE*, RGB*)>(dlsym(RTLD_NEXT, "load_bmp_pf"));
     ++decodificadas;
-    return original(arquivo, paleta);
+    BITMAP* imagem = original(arquivo, paleta);
+    interceptacao::recebido(imagem);
+    return imagem;
 }
 
 namespace {
@@ -38,13 +42,13 @@ public:
         set_color_depth(32);
         solta_teclas();
         anterior = fs::current_path();
-        fs::create_directories(pasta / "Arquivos" / "Imagens");
+        fs::create_directories(imagens);
         fs::current_path(pasta);
         tela_original = screen;
         tela = create_bitmap(LARGURA_TELA, ALTURA_TELA);
         clear_to_color(tela, makecol(10, 200, 10));
         screen = tela;
-        interceptacao::liberados.clear();
+        interceptacao::esquece();
     }
     void TearDown() override {
         screen = tela_original;
@@ -54,13 +58,12 @@ public:
         fs::current_path(anterior);
     }
     void imagem_boa(const char* nome) const {
-        fs::copy_file(fs::path(JOGO_IMAGENS) / nome, pasta / "Arquivos" / "Imagens" / nome);
+        fs::copy_file(fs::path(JOGO_IMAGENS) / nome, imagens / nome);
     }
     void grava(const char* nome, const std::string& conteudo) const {
-        std::ofstream(pasta / "Arquivos" / "Imagens" / nome, std::ios::binary) << conteudo;
+        std::ofstream(imagens / nome, std::ios::binary) << conteudo;
     }
-    // Runs a match to its end and returns what it said, in lines of a dialog's width joined
-    // back into one.
+    // Runs a match to its end and returns what it said, each line within a dialog's width.
     static std::string joga(int& saida) {
         testing::internal::CaptureStdout();
         {
@@ -76,23 +79,10 @@ public:
         for (std::size_t fim = texto.find('\n'); fim != std::string::npos;
              fim = texto.find('\n', inicio)) {
             EXPECT_TRUE(cabe(inicio, fim)) << texto;
-            texto[fim] = ' ';
             inicio = fim + 1;
         }
         EXPECT_TRUE(cabe(inicio, texto.size())) << texto;
         return texto;
-    }
-    // What the game says of a picture it could not load; when the file was there, how to make
-    // one it can.
-    std::string nao_carregou(const char* nome, const char* motivo, bool lido) const {
-        return std::string("Could not load the image \"Arquivos//Imagens//") + nome +
-               "\" from the folder \"" + pasta.string() + "\": " + motivo + "." +
-               (lido ? std::string(" The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, "
-                                   "24 or 32 bits a pixel, plain or run-length encoded; "
-                                   "ImageMagick, for one, makes one from any picture with: "
-                                   "convert picture.png BMP3:") +
-                           nome
-                     : "");
     }
     bool tela_intacta() const {
         for (int y = 0; y < tela->h; ++y)
@@ -101,18 +91,24 @@ public:
                     return false;
         return true;
     }
-    static bool liberados_uma_vez() {
-        const std::set<BITMAP*> unicos(interceptacao::liberados.begin(),
-                                       interceptacao::liberados.end());
-        return unicos.size() == interceptacao::liberados.size();
-    }
 
     fs::path anterior;
     const Pasta dir{"jogo-principal"};
-    const fs::path pasta = dir.caminho();
+    const fs::path pasta = fs::canonical(dir.caminho());
+    const fs::path imagens = pasta / "Arquivos" / "Imagens";
     BITMAP* tela_original = nullptr;
     BITMAP* tela = nullptr;
 };
+
+bool iguais(BITMAP* a, BITMAP* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h)
+        return false;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            if (getpixel(a, x, y) != getpixel(b, x, y))
+                return false;
+    return true;
+}
 
 TEST_F(Partida, EscapeJaSeguradoTerminaComZeroSemDesenharELiberaTudo) {
     imagem_boa("Objeto1.bmp");
@@ -122,71 +118,151 @@ TEST_F(Partida, EscapeJaSeguradoTerminaComZeroSemDesenharELiberaTudo) {
     EXPECT_EQ(joga(saida), "");
     EXPECT_EQ(saida, 0);
     EXPECT_TRUE(tela_intacta());
-    // The two default pictures replaced at set-up, the two players' own, the two the set-up
-    // kept to copy from, and the back buffer. (The second picture kept may reuse the address of
-    // the first, released before it was decoded: the sanitizer build catches a double release.)
-    EXPECT_EQ(interceptacao::liberados.size(), 7u);
+    EXPECT_EQ(interceptacao::desequilibrio(), "");
 }
 
-// Player one's picture is asked for three times (both characters' default, then its own), but
-// each file reaches the reader once; once set-up is over nothing is kept to copy from.
-TEST_F(Partida, CadaArquivoEDecodificadoUmaVez) {
+// Each player with its own picture, at its own place, of a character's size, one pixel a pass.
+TEST_F(Partida, CadaJogadorComecaEmSeuLugarComSuaFiguraEUmPixelPorPassagem) {
     imagem_boa("Objeto1.bmp");
     imagem_boa("Objeto2.bmp");
     key[KEY_ESC] = 1;
-    decodificadas = 0;
-    int saida = 1;
-    joga(saida);
-    EXPECT_EQ(saida, 0);
-    EXPECT_EQ(decodificadas, 2);
-    const Personagem sozinho;
-    EXPECT_NE(sozinho.getimg(), nullptr);
-    EXPECT_EQ(decodificadas, 3);
+    testing::internal::CaptureStdout();
+    const Principal principal;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(principal.getsaida(), 0);
+    const struct {
+        const char* quem;
+        const Personagem& personagem;
+        const char* imagem;
+        int x;
+    } jogadores[] = {
+        {"player one", principal.getjogador(), IMAGEM_JOGADOR, 250},
+        {"player two", principal.getjogador2(), IMAGEM_JOGADOR2, 450},
+    };
+    for (const auto& j : jogadores) {
+        SCOPED_TRACE(j.quem);
+        const Personagem& p = j.personagem;
+        EXPECT_EQ(p.getx(), j.x);
+        EXPECT_EQ(p.gety(), 250);
+        EXPECT_EQ(p.getl(), 100);
+        EXPECT_EQ(p.geth(), 100);
+        EXPECT_EQ(p.getvx(), 1);
+        EXPECT_EQ(p.getvy(), 1);
+        const Bitmap propria(ArquivoBmp::Carrega(j.imagem));
+        EXPECT_TRUE(iguais(p.getimg(), propria.bmp));
+    }
 }
 
-TEST_F(Partida, ImagemQueNaoCarregaDizQualEPorQueESaiComMenosUm) {
+// Player one's picture is asked for three times (both characters' default, then its own), but
+// each file reaches the reader once a set-up; once set-up is over nothing is kept to copy from.
+TEST_F(Partida, CadaArquivoEDecodificadoUmaVezPorPreparo) {
+    imagem_boa("Objeto1.bmp");
+    imagem_boa("Objeto2.bmp");
+    decodificadas = 0;
+    for (int vez = 1; vez <= 2; ++vez) {
+        key[KEY_ESC] = 1;
+        int saida = 1;
+        joga(saida);
+        EXPECT_EQ(saida, 0);
+        EXPECT_EQ(decodificadas, 2 * vez);
+    }
+    const Personagem sozinho;
+    EXPECT_NE(sozinho.getimg(), nullptr);
+    EXPECT_EQ(decodificadas, 5);
+}
+
+// One set-up at a time: a second one is refused, and the first goes on serving copies.
+TEST_F(Partida, UmaSegundaPreparacaoAbertaEUmErro) {
+    imagem_boa("Objeto1.bmp");
+    decodificadas = 0;
+    {
+        ImagensDoPreparo primeira;
+        const Bitmap antes(ImagensDoPreparo::Carrega(IMAGEM_JOGADOR));
+        EXPECT_THROW(ImagensDoPreparo segunda, std::logic_error);
+        EXPECT_TRUE(primeira.getaberta());
+        const Bitmap depois(ImagensDoPreparo::Carrega(IMAGEM_JOGADOR));
+        EXPECT_TRUE(iguais(antes.bmp, depois.bmp));
+        EXPECT_EQ(decodificadas, 1);
+    }
+    EXPECT_EQ(interceptacao::desequilibrio(), "");
+}
+
+// A picture the game cannot take: it names the file and where it looked (or the file that links
+// in its place lead to), gives the loader's reason and the advice that fits, draws nothing and
+// ends with -1.
+TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
+    using Conselho = Mensagem::Conselho;
     struct Caso {
         const char* nome;
-        void (*prepara)(Partida&);
-        const char* imagem;
-        const char* motivo;
-        bool lido;
+        void (*prepara)(const Partida&);
+        const char* imagem; // the one refused
+        const char* alvo;   // where links in its place lead, under the pictures' folder
+        Conselho conselho;
     } casos[] = {
-        {"both missing", [](Partida&) {}, "Objeto1.bmp", "No such file or directory", false},
-        {"second missing", [](Partida& p) { p.imagem_boa("Objeto1.bmp"); }, "Objeto2.bmp",
-         "No such file or directory", false},
+        {"both missing", [](const Partida&) {}, IMAGEM_JOGADOR, nullptr, Conselho::Pasta},
+        {"second missing", [](const Partida& p) { p.imagem_boa("Objeto1.bmp"); }, IMAGEM_JOGADOR2,
+         nullptr, Conselho::Pasta},
         {"first a directory",
-         [](Partida& p) {
-             fs::create_directory(p.pasta / "Arquivos" / "Imagens" / "Objeto1.bmp");
+         [](const Partida& p) {
+             fs::create_directory(p.imagens / "Objeto1.bmp");
              p.imagem_boa("Objeto2.bmp");
          },
-         "Objeto1.bmp", "it is not a regular file", false},
+         IMAGEM_JOGADOR, nullptr, Conselho::Nenhum},
         {"second not a picture",
-         [](Partida& p) {
+         [](const Partida& p) {
              p.imagem_boa("Objeto1.bmp");
              p.grava("Objeto2.bmp", "just some text\n");
          },
-         "Objeto2.bmp", "it is not a BMP file", true},
+         IMAGEM_JOGADOR2, nullptr, Conselho::Converter},
         {"first of a kind the game cannot read",
-         [](Partida& p) {
+         [](const Partida& p) {
              Bmp b;
              b.cabecalho = 64;
              p.grava("Objeto1.bmp", monta(b));
              p.imagem_boa("Objeto2.bmp");
          },
-         "Objeto1.bmp", "its BMP header is of a kind the game cannot read", true},
+         IMAGEM_JOGADOR, nullptr, Conselho::Converter},
+        {"second too large",
+         [](const Partida& p) {
+             p.imagem_boa("Objeto1.bmp");
+             p.grava("Objeto2.bmp", monta(rle_gigante()));
+         },
+         IMAGEM_JOGADOR2, nullptr, Conselho::Reduzir},
+        {"first a relative link to a text",
+         [](const Partida& p) {
+             fs::create_directory(p.imagens / "minhas");
+             p.grava("minhas/heroi.bmp", "just some text\n");
+             fs::create_symlink("minhas/heroi.bmp", p.imagens / "Objeto1.bmp");
+         },
+         IMAGEM_JOGADOR, "minhas/heroi.bmp", Conselho::Converter},
+        {"second a relative link to a relative link elsewhere to nothing",
+         [](const Partida& p) {
+             p.imagem_boa("Objeto1.bmp");
+             fs::create_directory(p.pasta / "links");
+             fs::create_symlink("nada.bmp", p.pasta / "links" / "dois.bmp");
+             fs::create_symlink("../../links/dois.bmp", p.imagens / "Objeto2.bmp");
+         },
+         IMAGEM_JOGADOR2, "../../links/nada.bmp", Conselho::Nenhum},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        fs::remove_all(pasta / "Arquivos" / "Imagens");
-        fs::create_directories(pasta / "Arquivos" / "Imagens");
+        for (const auto& e : fs::directory_iterator(pasta)) // the folder itself stays, as the cwd
+            fs::remove_all(e.path());
+        fs::create_directories(imagens);
         caso.prepara(*this);
-        interceptacao::liberados.clear();
+        // The reason is the loader's, whatever its words.
+        const char* motivo = nullptr;
+        EXPECT_EQ(ArquivoBmp::Carrega(caso.imagem, &motivo), nullptr);
+        ASSERT_NE(motivo, nullptr);
+        Mensagem::Recusada esperada{caso.imagem, pasta.string(), "", motivo, caso.conselho};
+        if (caso.alvo)
+            esperada.alvo = (imagens / caso.alvo).lexically_normal().string();
+        interceptacao::esquece();
         int saida = 0;
-        EXPECT_EQ(joga(saida), nao_carregou(caso.imagem, caso.motivo, caso.lido));
+        EXPECT_EQ(joga(saida), Mensagem::Quebra(Mensagem::Recusa(esperada)));
         EXPECT_EQ(saida, -1);
         EXPECT_TRUE(tela_intacta());
-        EXPECT_TRUE(liberados_uma_vez());
+        EXPECT_EQ(interceptacao::desequilibrio(), "");
     }
 }
 
@@ -198,7 +274,7 @@ TEST_F(Partida, SemBufferNaoComecaESaiComMenosUm) {
     EXPECT_EQ(joga(saida), "Could not create the back buffer: out of memory.");
     EXPECT_EQ(saida, -1);
     EXPECT_TRUE(tela_intacta());
-    EXPECT_TRUE(liberados_uma_vez());
+    EXPECT_EQ(interceptacao::desequilibrio(), "");
 }
 
 } // namespace

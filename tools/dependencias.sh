@@ -57,8 +57,11 @@ apt_como_root() {
     return "$status"
 }
 
+# What the game needs to be built and played. x11-utils brings xmessage, the library's dialog:
+# without it a message the game gives goes to standard output, which a player started from a
+# menu never sees.
 # shellcheck disable=SC2034 # read by the scripts that source this file
-PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev)
+PACOTES_JOGO=(g++ make cmake pkg-config liballegro4-dev x11-utils)
 # shellcheck disable=SC2034 # read by the scripts that source this file
 PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
     libx11-dev libxtst-dev valgrind libc6-dbg desktop-file-utils dpkg-dev file lintian

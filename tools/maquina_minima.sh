@@ -163,6 +163,16 @@ runuser -u construtor -- lintian --pedantic --display-info \\
     --fail-on error,warning,info,pedantic /srv/pacote/*.changes
 echo "maquina_minima: autopkgtest on the installed package"
 apt-get install -y -qq --no-install-recommends autopkgtest >/dev/null
+# The tests see the game's messages in xmessage's window: only the package may bring x11-utils,
+# or they would prove nothing about what a player of the package gets.
+proprias=\$(awk '/^Depends:/ { f = 1; sub(/^Depends:/, "") } f && /^[^ ]/ { f = 0 } f' \
+    $arvore/debian/tests/control | tr -d ' ' | tr ',' '\n' | grep -vxE '@|@builddeps@|' || true)
+simulado=\$(apt-get install -s --no-install-recommends \$proprias)
+estado=\$(dpkg-query -W -f='\${db:Status-Status}' x11-utils 2>/dev/null || true)
+if [ "\$estado" = installed ] || grep -q '^Inst x11-utils ' <<<"\$simulado"; then
+    echo "maquina_minima: x11-utils comes without the package; the tests would prove nothing" >&2
+    exit 1
+fi
 autopkgtest --user construtor /srv/pacote/*.changes -- null
 EOF
 env -u DISPLAY unshare -m /bin/bash "$eu" --dentro "$maquina" pacote ||

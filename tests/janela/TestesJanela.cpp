@@ -267,8 +267,7 @@ TEST_P(Recusa, ImagemRuimMostraMensagemComOCaminhoNadaDesenhadoESai255) {
     EXPECT_EQ(conta(q, Cor::Fundo), 800L * 600) << "something was drawn";
     std::string mensagem = p.mensagem();
     ASSERT_TRUE(linhas_curtas(mensagem));
-    EXPECT_NE(mensagem.find(std::string("Arquivos//Imagens//") + r.arquivo), std::string::npos)
-        << mensagem;
+    EXPECT_NE(mensagem.find('"' + caminho + '"'), std::string::npos) << mensagem;
     EXPECT_NE(mensagem.find("from the folder \"" + p.pasta().caminho() + "\""), std::string::npos)
         << mensagem;
     EXPECT_NE(mensagem.find(r.motivo), std::string::npos) << mensagem;

@@ -117,8 +117,7 @@ TEST_P(WineRecusa, CaixaDeMensagemDizPorQueESai255) {
     ASSERT_TRUE(p.fecha_caixa_de_mensagem(PRAZO_WINE)) << "no message box; " << p.relato();
     EXPECT_TRUE(saiu_com(p.jogo().espera_fim(PRAZO_WINE), 255)) << p.relato();
     const std::string saida = caixas(p.saida());
-    EXPECT_NE(saida.find(std::string("Arquivos//Imagens//") + r.arquivo), std::string::npos)
-        << saida;
+    EXPECT_NE(saida.find(r.arquivo), std::string::npos) << saida;
     EXPECT_NE(saida.find(r.motivo), std::string::npos) << saida;
 }
 

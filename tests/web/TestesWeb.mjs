@@ -420,7 +420,7 @@ caso('imagem_que_falta', async (s) => {
   });
   await s.joga();
   const t = await s.esperaEstado('-1');
-  assert.match(t.mensagem, /Could not load the image "Arquivos\/\/Imagens\/\/Objeto2\.bmp"/);
+  assert.match(t.mensagem, /Could not load the image "Arquivos\/Imagens\/Objeto2\.bmp"/);
   assert.match(t.mensagem, /No such file or directory/);
   assert.ok(t.mensagemVisivel, 'the message is shown');
 });
@@ -430,7 +430,7 @@ caso('imagem_recusada', async (s) => {
   await s.joga({um: s.arquivo('retrato.bmp', png)});
   const t = await s.esperaEstado('-1');
   assert.match(t.mensagem, /Could not load the image "\/player one\/retrato\.bmp"/);
-  assert.match(t.mensagem, /The game reads BMP files.*convert picture\.png BMP3:Objeto1\.bmp/s);
+  assert.match(t.mensagem, /The game reads BMP files.*convert picture\.png Objeto1\.bmp/s);
   assert.ok(t.mensagemVisivel, 'the message is shown');
 });
 
