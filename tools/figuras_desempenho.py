@@ -9,6 +9,7 @@ import json
 import re
 import statistics
 import sys
+import textwrap
 from datetime import datetime, timezone
 
 ESCALA_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -84,7 +85,7 @@ def linhas_dos_extremos(corridas):
     if not extremos:
         falha("no figure for the largest pictures or the set-up")
     for nome in extremos:
-        yield f"- {corridas[nome]['rotulo']}: {tempo(corridas[nome]['ms'])}"
+        yield f"{corridas[nome]['rotulo']}: {tempo(corridas[nome]['ms'])}"
 
 
 def inicio(caminho):
@@ -96,6 +97,14 @@ def inicio(caminho):
     jogo, nu = (statistics.median(v[i] for v in vezes) for i in (0, 1))
     diferencas = sorted(j - n for j, n in vezes)
     return len(vezes), jogo, nu, diferencas[0], diferencas[-1]
+
+
+def paragrafo(texto, primeira="", seguintes=""):
+    """Prints `texto` as Markdown source is kept here: within 100 columns, and never a figure
+    parted from its unit."""
+    texto = re.sub(r"(\d) (ms|µs)\b", "\\1\u00a0\\2", " ".join(texto.split()))
+    print(textwrap.fill(texto, 100, initial_indent=primeira, subsequent_indent=seguintes,
+                        break_on_hyphens=False).replace("\u00a0", " "))
 
 
 def processador():
@@ -114,26 +123,31 @@ def main():
     dia = datetime.now(timezone.utc).strftime("%Y-%m-%d")
     faixa = f"{menor:+.1f} ms" if f"{menor:.1f}" == f"{maior:.1f}" else \
         f"{menor:+.1f} to {maior:+.1f} ms"
-    print(f"""## On the desktop
-
-Written by `tools/bench.sh` ({dia}, {contexto['num_cpus']} cores, {processador()}): one run, the
-benchmarks on one core of their own, the screen a memory bitmap.
-
-One pass of the frame loop, the fastest of 15 interleaved repetitions of 200 passes:
-""")
+    print("## On the desktop\n")
+    paragrafo(f"""Written by `tools/bench.sh` ({dia}, {contexto['num_cpus']} cores,
+              {processador()}): one run, the benchmarks on one core of their own, the screen a
+              memory bitmap.""")
+    print()
+    paragrafo("""One pass of the frame loop, the fastest of 15 interleaved repetitions of 200
+              passes:""")
+    print()
     print("\n".join(linhas_do_laco(corridas)))
-    print("""
-Loading a picture of 2048 × 1024, at 32-bit colour unless named, the fastest of 9 interleaved
-repetitions of 3 loads, beside the library's own `load_bitmap` on the same picture (or, for a
-kind it cannot read, on the kind named):
-""")
+    print()
+    paragrafo("""Loading a picture of 2048 × 1024, at 32-bit colour unless named, the fastest of 9
+              interleaved repetitions of 3 loads, beside the library's own `load_bitmap` on the
+              same picture (or, for a kind it cannot read, on the kind named):""")
+    print()
     print("\n".join(linhas_da_carga(corridas)))
-    print("\nThe worst cases, at 32-bit colour (the mean of 5 loads, or of 3 set-ups):\n")
-    print("\n".join(linhas_dos_extremos(corridas)))
-    print(f"""
-Start-up, from starting the program to the return of its first blit to the screen under Xvfb,
-the median of {vezes}: the game {jogo:.1f} ms, beside {nu:.1f} ms for a bare program of the same
-library start-up calls and window; the game's time less the bare program's, run by run: {faixa}.""")
+    print()
+    paragrafo("The worst cases, at 32-bit colour (the mean of 5 loads, or of 3 set-ups):")
+    print()
+    for linha in linhas_dos_extremos(corridas):
+        paragrafo(linha, "- ", "  ")
+    print()
+    paragrafo(f"""Start-up, from starting the program to the return of its first blit to the screen
+              under Xvfb, the median of {vezes}: the game {jogo:.1f} ms, beside {nu:.1f} ms for a
+              bare program of the same library start-up calls and window; the game's time less
+              the bare program's, run by run: {faixa}.""")
 
 
 if __name__ == "__main__":
