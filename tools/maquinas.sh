@@ -131,9 +131,9 @@ maquina_debian12_de() {
 }
 _debootstrap_estrangeiro() {
     local destino=$1 arquitetura=$2
-    debootstrap_minimo "$destino" bookworm --foreign --arch="$arquitetura" &&
-        na_maquina --emula "$arquitetura" --env container=lxc "$destino" \
-            /debootstrap/debootstrap --second-stage >>"$destino.log" 2>&1 ||
+    debootstrap_minimo "$destino" bookworm --foreign --arch="$arquitetura" || return 1
+    na_maquina --emula "$arquitetura" --env container=lxc "$destino" \
+        /debootstrap/debootstrap --second-stage >>"$destino.log" 2>&1 ||
         { tail -20 "$destino.log" >&2; return 1; }
 }
 
@@ -193,30 +193,28 @@ prepara_emulador() {
 # Runs a command as root of a user namespace of its own that maps every ID to itself, with mount
 # and PID namespaces of its own; the command starts only once the map is written.
 _em_namespace_proprio() {
-    local canal pid
-    canal=$(mktemp -u "${TMPDIR:-/tmp}/jogo-ns.XXXXXX")
-    mkfifo -m 600 "$canal"
+    local pid
     # shellcheck disable=SC2016 # expanded by the inner shell
-    unshare --user --mount --pid --fork --kill-child \
-        sh -c 'read -r _ <"$0"; rm -f "$0"; exec "$@"' "$canal" "$@" &
+    unshare --user --mount --pid --fork --kill-child sh -c \
+        'until grep -q . /proc/self/uid_map; do sleep 0.01; done && exec "$@"' sh "$@" &
     pid=$!
     while [ "$(readlink "/proc/$pid/ns/user")" = "$(readlink /proc/self/ns/user)" ]; do
-        kill -0 "$pid" 2>/dev/null || { rm -f "$canal"; wait "$pid"; return; }
+        kill -0 "$pid" 2>/dev/null || { wait "$pid"; return; }
         sleep 0.01
     done
     echo '0 0 4294967295' >"/proc/$pid/uid_map"
     echo '0 0 4294967295' >"/proc/$pid/gid_map"
-    echo >"$canal"
     wait "$pid"
 }
 
 # na_maquina [--emula ARCH] [--x11] [--monta DIRECTORY]... [--env NAME=VALUE]... [--dir DIRECTORY]
-#     MACHINE COMMAND [ARGUMENT...]
+#     [--fora] MACHINE COMMAND [ARGUMENT...]
 # Runs COMMAND inside MACHINE (a copy's root), with /proc, /sys and /dev, a clean environment
 # (HOME=/root, a standard PATH, CI=true, LANG=C.UTF-8, then each --env) and no standard input,
 # from DIRECTORY (default /). --x11 brings this machine's X server (DISPLAY and its sockets);
 # --monta shows a directory of this machine at the same path inside; --emula runs ARCH's
-# programs under qemu (after prepara_emulador ARCH).
+# programs under qemu (after prepara_emulador ARCH). --fora runs COMMAND here rather than inside,
+# in the same namespaces, with the machine mounted: for a tool that enters it itself.
 na_maquina() {
     local emula=""
     [ "${1:-}" != --emula ] || { emula=$2; shift 2; }
@@ -232,7 +230,7 @@ na_maquina() {
 # Inside na_maquina's namespaces.
 _dentro_da_maquina() {
     local emula=$1 ambiente=(HOME=/root PATH="$_CAMINHO_MAQUINAS" CI=true LANG=C.UTF-8) x11=false
-    local montagens=() dir=/ registro
+    local montagens=() dir=/ registro fora=false
     shift
     while [ $# -gt 0 ]; do
         case $1 in
@@ -240,6 +238,7 @@ _dentro_da_maquina() {
         --monta) montagens+=("$2"); shift 2 ;;
         --env) ambiente+=("$2"); shift 2 ;;
         --dir) dir=$2; shift 2 ;;
+        --fora) fora=true; shift ;;
         *) break ;;
         esac
     done
@@ -265,6 +264,9 @@ _dentro_da_maquina() {
         mkdir -p "$maquina$montagem"
         mount --bind "$montagem" "$maquina$montagem"
     done
+    if $fora; then
+        cd "$dir" && exec /usr/bin/env -i "${ambiente[@]}" "$@" </dev/null
+    fi
     # shellcheck disable=SC2016 # $0 and $@ are the inner shell's
     exec chroot "$maquina" /usr/bin/env -i "${ambiente[@]}" /bin/sh -c 'cd "$0" && exec "$@"' \
         "$dir" "$@" </dev/null
