@@ -209,5 +209,6 @@ registro=$destino/autopkgtest.log
 na_maquina --emula "$arquitetura" --fora "$alvo" autopkgtest --user jogador \
     "$destino"/*.changes -- chroot "$alvo" >"$registro" 2>&1 ||
     { tail -40 "$registro" >&2; echo "cruzado: FAIL: autopkgtest on $arquitetura" >&2; exit 1; }
-tail -1 "$registro"
+sed -n '/@@@ summary/,$p' "$registro" | grep -E '^[^ ]+ +(PASS|FAIL|SKIP)'
+
 echo "cruzado: PASS: $arquitetura"
