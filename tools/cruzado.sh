@@ -41,8 +41,7 @@ fi
 
 arquitetura=${1:-}
 case $arquitetura in
-arm64) tripleto=aarch64-linux-gnu processador=aarch64 ;;
-armhf) tripleto=arm-linux-gnueabihf processador=arm ;;
+arm64 | armhf) ;;
 *) echo "usage: tools/cruzado.sh arm64|armhf" >&2; exit 2 ;;
 esac
 [ "$(id -u)" -eq 0 ] || { echo "cruzado: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
@@ -56,26 +55,15 @@ destino=$raiz/build-cruzado/$arquitetura
 paralelo=$(($(nproc) < 4 ? $(nproc) : 4))
 trap apaga_maquinas EXIT
 
-# What sbuild puts in every cross-build machine, beside the build dependencies.
-CRUZADOS=("crossbuild-essential-$arquitetura" "libc6-dev:$arquitetura"
-    "libstdc++-12-dev:$arquitetura" build-essential lintian)
-faz_maquina_de_construcao() {
-    prepara_maquina "$2" "$1" &&
-        na_maquina "$1" sh -c "export DEBIAN_FRONTEND=noninteractive &&
-            dpkg --add-architecture $arquitetura && apt-get update -qq &&
-            apt-get install -y -qq --no-install-recommends ${CRUZADOS[*]} >/dev/null &&
-            apt-get clean"
-}
-
+prepara_emulador "$arquitetura"
 echo "cruzado: the machines (cached)"
 abre_cache_de_maquinas
-base=$(maquina_debian12)
-tarball=$(maquina_em_cache "construcao-$arquitetura" \
-    "$(cat "$base.sha256") ${CRUZADOS[*]}" faz_maquina_de_construcao "$base")
-construcao=$(diretorio_temporario "$temporario")
+tarball=$(maquina_de_construcao_cruzada "$arquitetura")
+construcao="" alvo=""
+diretorio_temporario construcao "$temporario"
 prepara_maquina "$tarball" "$construcao"
 tarball=$(maquina_debian12_de "$arquitetura")
-alvo=$(diretorio_temporario "$temporario")
+diretorio_temporario alvo "$temporario"
 prepara_maquina "$tarball" "$alvo"
 fecha_cache_de_maquinas
 
@@ -139,10 +127,8 @@ janela)
         libxtst-dev:$arquitetura libgtest-dev:$arquitetura >/dev/null
     chown -R construtor: /srv/jogo
     install -d -o construtor /srv/janela
-    runuser -u construtor -- sh -c 'cmake -S /srv/jogo -B /srv/janela -DCMAKE_BUILD_TYPE=Release \\
-        -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=$processador \\
-        -DCMAKE_CXX_COMPILER=$tripleto-g++ -DPKG_CONFIG_EXECUTABLE=/usr/bin/$tripleto-pkg-config \\
-        -DJOGO_WERROR=ON -DBUILD_TESTING=ON -DJOGO_TESTES_JANELA=ON -DJOGO_XVFB=/usr/bin/Xvfb \\
+    runuser -u construtor -- sh -c 'cmake -S /srv/jogo -B /srv/janela \\
+        $(opcoes_cmake_cruzadas "$arquitetura") -DBUILD_TESTING=ON -DJOGO_TESTES_JANELA=ON \\
         --log-level=WARNING &&
         cmake --build /srv/janela --target jogo jogo_sem_teclado testes_janela -j $paralelo' \\
         >/srv/janela.log 2>&1 || falha /srv/janela.log "the window tests' build"

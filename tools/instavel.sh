@@ -24,7 +24,8 @@ trap apaga_maquinas EXIT
 
 abre_cache_de_maquinas
 tarball=$(maquina_em_cache sid-minbase "sid minbase $(arquivo_de_debian)" debootstrap_minimo sid)
-maquina=$(diretorio_temporario "$temporario")
+maquina=""
+diretorio_temporario maquina "$temporario"
 prepara_maquina "$tarball" "$maquina" sid
 fecha_cache_de_maquinas
 

@@ -30,9 +30,10 @@ trap apaga_maquinas EXIT
 # Two fresh copies of the machine: one for the README's commands, one for the package.
 abre_cache_de_maquinas
 tarball=$(maquina_debian12)
-maquina=$(diretorio_temporario "$temporario")
+maquina="" maquina_do_pacote=""
+diretorio_temporario maquina "$temporario"
 $so_pacote || prepara_maquina "$tarball" "$maquina"
-maquina_do_pacote=$(diretorio_temporario "$temporario")
+diretorio_temporario maquina_do_pacote "$temporario"
 prepara_maquina "$tarball" "$maquina_do_pacote"
 fecha_cache_de_maquinas
 

@@ -34,12 +34,13 @@ apaga_maquinas() {
     if $_BINFMT_MONTADO_AQUI; then umount /proc/sys/fs/binfmt_misc || true; fi
 }
 
-# A new scratch directory under $1 that goes at exit; prints its path.
+# diretorio_temporario VARIABLE DIRECTORY: a new scratch directory under DIRECTORY, which goes at
+# exit, its path in VARIABLE (set here, not printed: a subshell could not note it for removal).
 diretorio_temporario() {
     local novo
-    novo=$(mktemp -d "$1/jogo-maquina.XXXXXX")
+    novo=$(mktemp -d "$2/jogo-maquina.XXXXXX") || return 1
     MAQUINAS_APAGAR+=("$novo")
-    echo "$novo"
+    printf -v "$1" %s "$novo"
 }
 
 # The cache: a directory of root's alone. One script at a time makes or reads what is in it, while
@@ -121,13 +122,12 @@ maquina_debian12() {
         debootstrap_minimo bookworm
 }
 
-# Debian 12 for another architecture (arm64, armhf): debootstrap's first stage here, its second
-# inside the machine under qemu. In a user namespace no device can be made, and debootstrap makes
-# none when told it is in a container.
+# Debian 12 for another architecture (arm64, armhf), after prepara_emulador: debootstrap's first
+# stage here, its second inside the machine under qemu. In a user namespace no device can be made,
+# and debootstrap makes none when told it is in a container.
 maquina_debian12_de() {
-    prepara_emulador "$1" &&
-        maquina_em_cache "debian12-minbase-$1" "bookworm minbase $1 $(arquivo_de_debian)" \
-            _debootstrap_estrangeiro "$1"
+    maquina_em_cache "debian12-minbase-$1" "bookworm minbase $1 $(arquivo_de_debian)" \
+        _debootstrap_estrangeiro "$1"
 }
 _debootstrap_estrangeiro() {
     local destino=$1 arquitetura=$2
@@ -135,6 +135,39 @@ _debootstrap_estrangeiro() {
     na_maquina --emula "$arquitetura" --env container=lxc "$destino" \
         /debootstrap/debootstrap --second-stage >>"$destino.log" 2>&1 ||
         { tail -20 "$destino.log" >&2; return 1; }
+}
+
+# The build machine for cross-building to ARCH: Debian 12 with ARCH added, its cross toolchain
+# and what sbuild puts in every cross-build machine beside the build dependencies (the target's
+# libc6-dev and libstdc++-12-dev), and lintian.
+maquina_de_construcao_cruzada() {
+    local base
+    base=$(maquina_debian12) || return 1
+    maquina_em_cache "construcao-$1" "$(cat "$base.sha256") $(_pacotes_cruzados "$1")" \
+        _faz_maquina_de_construcao "$base" "$1"
+}
+_pacotes_cruzados() {
+    echo "crossbuild-essential-$1 libc6-dev:$1 libstdc++-12-dev:$1 build-essential lintian"
+}
+_faz_maquina_de_construcao() {
+    prepara_maquina "$2" "$1" &&
+        na_maquina "$1" sh -c "export DEBIAN_FRONTEND=noninteractive &&
+            dpkg --add-architecture $3 && apt-get update -qq &&
+            apt-get install -y -qq --no-install-recommends $(_pacotes_cruzados "$3") >/dev/null &&
+            apt-get clean"
+}
+
+# The options that have CMake cross-build the project for ARCH in that machine, as debhelper
+# gives them, in Release with warnings as errors; the window tests' X server is the target's.
+opcoes_cmake_cruzadas() {
+    local tripleto processador
+    case $1 in
+    arm64) tripleto=aarch64-linux-gnu processador=aarch64 ;;
+    armhf) tripleto=arm-linux-gnueabihf processador=arm ;;
+    esac
+    echo "-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=$processador" \
+        "-DCMAKE_CXX_COMPILER=$tripleto-g++ -DPKG_CONFIG_EXECUTABLE=/usr/bin/$tripleto-pkg-config" \
+        "-DCMAKE_BUILD_TYPE=Release -DJOGO_WERROR=ON -DJOGO_XVFB=/usr/bin/Xvfb"
 }
 
 # prepara_maquina TARBALL DIRECTORY [SUITE...]: a fresh copy of a cached machine in DIRECTORY,
@@ -173,7 +206,7 @@ _binfmt_proprio() {
 
 # prepara_emulador ARCH: makes sure na_maquina --emula ARCH can run ARCH's programs. Where the
 # kernel has no binfmt_misc per namespace, registers qemu on the host, unless it is already, and
-# undoes it at exit.
+# undoes it at exit (so not in a subshell).
 prepara_emulador() {
     local registro
     registro=$(_registro_binfmt "$1") || return 1
