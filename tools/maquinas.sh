@@ -9,7 +9,8 @@
 # as it was; on an older kernel it is registered on the host and removed again at exit. Needs
 # root.
 
-CACHE_MAQUINAS=/var/cache/jogo-maquina-minima
+# JOGO_CACHE_MAQUINAS may name another such directory (to time a run from nothing, say).
+CACHE_MAQUINAS=${JOGO_CACHE_MAQUINAS:-/var/cache/jogo-maquina-minima}
 _MAQUINAS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/maquinas.sh
 _CAMINHO_MAQUINAS=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
@@ -188,9 +189,10 @@ prepara_maquina() {
     cp -L /etc/resolv.conf "$maquina/etc/resolv.conf"
 }
 
-# The qemu-user registration for a Debian architecture's programs, as qemu-user-static ships it
-# (its interpreter opened at once, so a machine needs no copy of it).
-_registro_binfmt() {
+# The name of qemu-user's emulator for a Debian architecture's programs: its program is
+# /usr/bin/NAME-static, and its binfmt_misc registration /usr/lib/binfmt.d/NAME.conf, as
+# qemu-user-static ships it (its interpreter opened at once, so a machine needs no copy of it).
+qemu_de() {
     case $1 in
     arm64) echo qemu-aarch64 ;;
     armhf) echo qemu-arm ;;
@@ -209,7 +211,7 @@ _binfmt_proprio() {
 # undoes it at exit (so not in a subshell).
 prepara_emulador() {
     local registro
-    registro=$(_registro_binfmt "$1") || return 1
+    registro=$(qemu_de "$1") || return 1
     [ -f "/usr/lib/binfmt.d/$registro.conf" ] ||
         { echo "maquinas: /usr/lib/binfmt.d/$registro.conf is missing (qemu-user-static)" >&2; return 1; }
     _binfmt_proprio && return 0
@@ -279,7 +281,7 @@ _dentro_da_maquina() {
     shift
     mount --make-rprivate /
     if [ -n "$emula" ]; then
-        registro=$(_registro_binfmt "$emula")
+        registro=$(qemu_de "$emula")
         if mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; then
             cat "/usr/lib/binfmt.d/$registro.conf" >/proc/sys/fs/binfmt_misc/register
         fi
