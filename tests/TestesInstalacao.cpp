@@ -137,7 +137,8 @@ TEST_F(Instalado, UmaFiguraDoJogadorQuebradaERecusadaCom255ESuaMensagem) {
         mensagem.find("\"" + p->pasta().caminho() + "/dados/jogo/Arquivos/Imagens/Objeto2.bmp\""),
         std::string::npos)
         << p->mensagem();
-    EXPECT_NE(mensagem.find("it is not a BMP file"), std::string::npos) << p->mensagem() << p->relato();
+    EXPECT_NE(mensagem.find("it is not a BMP file"), std::string::npos)
+        << p->mensagem() << p->relato();
     p->fecha_mensagem();
     EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 255)) << p->relato();
     EXPECT_TRUE(vazia(*p)) << "the launcher left its directory behind";
