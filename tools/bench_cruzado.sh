@@ -36,7 +36,7 @@ for arquitetura in arm64 armhf; do
     git clone --quiet --no-hardlinks "$raiz" "$maquina/srv/jogo"
     a=$arquitetura
     na_maquina "$maquina" sh -c "export DEBIAN_FRONTEND=noninteractive && apt-get update -qq &&
-        apt-get install -y -qq --no-install-recommends cmake pkgconf liballegro4-dev:$a \
+        apt-get install -y -qq --no-install-recommends cmake pkgconf:$a liballegro4-dev:$a \
             libbenchmark-dev:$a libx11-dev:$a libxtst-dev:$a >/dev/null 2>&1 &&
         cmake -S /srv/jogo -B /srv/bench $(opcoes_cmake_cruzadas "$a") -DJOGO_BENCH=ON &&
         cmake --build /srv/bench --target jogo jogo_bench inicio_nu primeiro_blit -j $paralelo" \
