@@ -26,8 +26,8 @@ PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 . "$raiz/tools/maquinas.sh"
 
 # The launcher of the target machine MACHINE, started as its menu entry starts it, as its player,
-# from the window tests' scratch directory, with their environment: the command that the install
-# tests run.
+# from the install tests' scratch directory and with their environment: the command those tests
+# run in place of the launcher.
 if [ "${1:-}" = --menu ]; then
     ambiente=(--env "PATH=$caminho_de_quem_chamou")
     for nome in HOME JOGO_TESTE XDG_DATA_HOME TMPDIR; do
