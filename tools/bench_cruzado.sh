@@ -12,7 +12,8 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 temporario=${TMPDIR:-/tmp}
 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 vezes=${1:-9}
-[ "$(id -u)" -eq 0 ] || { echo "bench_cruzado: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] ||
+    { echo "bench_cruzado: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
 cd "$raiz"
 . tools/dependencias.sh
 . tools/maquinas.sh
@@ -33,15 +34,17 @@ for arquitetura in arm64 armhf; do
     diretorio_temporario maquina "$temporario"
     prepara_maquina "$tarball" "$maquina"
     fecha_cache_de_maquinas
-    git clone --quiet --no-hardlinks "$raiz" "$maquina/srv/jogo"
+    # The sources at the same path as here: the pictures the benchmark reads are then found
+    # without qemu's translation of paths into the machine, which not every call of armhf's has.
+    git clone --quiet --no-hardlinks "$raiz" "$maquina$raiz"
     a=$arquitetura
     na_maquina "$maquina" sh -c "export DEBIAN_FRONTEND=noninteractive && apt-get update -qq &&
         apt-get install -y -qq --no-install-recommends cmake pkgconf:$a liballegro4-dev:$a \
             libbenchmark-dev:$a libx11-dev:$a libxtst-dev:$a >/dev/null 2>&1 &&
-        cmake -S /srv/jogo -B /srv/bench $(opcoes_cmake_cruzadas "$a") -DJOGO_BENCH=ON &&
+        cmake -S '$raiz' -B /srv/bench $(opcoes_cmake_cruzadas "$a") -DJOGO_BENCH=ON &&
         cmake --build /srv/bench --target jogo jogo_bench inicio_nu primeiro_blit -j $paralelo" \
         >"$maquina/srv/bench.log" 2>&1 ||
-        { tail -30 "$maquina/srv/bench.log" >&2; echo "bench_cruzado: the $a build failed" >&2; exit 1; }
+        { tail -30 "$maquina/srv/bench.log" >&2; echo "bench_cruzado: $a: build failed" >&2; exit 1; }
     maquinas[$arquitetura]=$maquina
 done
 
@@ -65,6 +68,16 @@ print(f"{menores['32']:.0f} µs | {menores['16']:.0f} µs")
 PY
     rm -f "$json"
 }
+# The figure that passagem or inicio gives, or a failure: one that could not be measured is never
+# written as a blank.
+mede() {
+    local figura
+    if ! figura=$("$@") || [ -z "$figura" ]; then
+        echo "bench_cruzado: FAIL: $*" >&2
+        return 1
+    fi
+    echo "$figura"
+}
 
 # The medians of the game's and the bare program's start-up, in milliseconds, from tempo_inicio
 # run with the arguments given.
@@ -74,24 +87,30 @@ inicio() {
 }
 
 echo "bench_cruzado: native"
-linhas=("| native (amd64) | $(passagem build-bench/bench/jogo_bench) | $(inicio) |")
+pass=$(mede passagem build-bench/bench/jogo_bench)
+inicio=$(mede inicio)
+linhas=("| native (amd64) | $pass | $inicio |")
 for arquitetura in arm64 armhf; do
     echo "bench_cruzado: $arquitetura under qemu"
     maquina=${maquinas[$arquitetura]}
     qemu=(/usr/bin/"$(qemu_de "$arquitetura")"-static -L "$maquina")
-    linhas+=("| $arquitetura under qemu | $(passagem "${qemu[@]}" "$maquina/srv/bench/bench/jogo_bench")\
- | $(inicio "$maquina/srv/bench/jogo" "$maquina/srv/bench/bench/inicio_nu" \
-        "$maquina/srv/bench/bench/libprimeiro_blit.so" "${qemu[@]}") |")
+    programas=("$maquina/srv/bench/jogo" "$maquina/srv/bench/bench/inicio_nu"
+        "$maquina/srv/bench/bench/libprimeiro_blit.so")
+    pass=$(mede passagem "${qemu[@]}" "$maquina/srv/bench/bench/jogo_bench")
+    inicio=$(mede inicio "${programas[@]}" "${qemu[@]}")
+    linhas+=("| $arquitetura under qemu | $pass | $inicio |")
 done
 
 figuras=$(
-    echo "Measured by \`tools/bench_cruzado.sh\` on $(date -u +%Y-%m-%d), on one core of an x86-64"
-    echo "machine ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)). The ARM"
-    echo "builds ran under qemu-user emulation there, not on ARM hardware: their figures say what"
-    echo "emulation costs on this machine, not how fast a Raspberry Pi is. One pass: the fastest of"
-    echo "15 repetitions, the screen a memory bitmap. Start-up: from starting the program to the"
-    echo "return of its first blit to the screen under Xvfb, the median of $vezes, beside a bare"
-    echo "program of the same library start-up calls and window."
+    fmt -w 100 <<FIM
+Measured by \`tools/bench_cruzado.sh\` on $(date -u +%Y-%m-%d), on one core of an x86-64 machine
+($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)). The ARM builds ran under
+qemu-user emulation there, not on ARM hardware: their figures say what emulation costs on this
+machine, not how fast a Raspberry Pi is. One pass: the fastest of 15 repetitions, the screen a
+memory bitmap. Start-up: from starting the program to the return of its first blit to the screen
+under Xvfb, the median of $vezes, beside a bare program of the same library start-up calls and
+window.
+FIM
     echo
     echo "| build | one pass, 32 bits | one pass, 16 bits | start-up, game | start-up, bare program |"
     echo "|---|---|---|---|---|"

@@ -50,7 +50,8 @@ garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" debootstrap qemu-use
     autopkgtest
 configura_build_de_testes
 cmake --build build --target jogo testes_instalacao -j "$(nproc)"
-[ -n "$(fontes_de_debian12)" ] || { echo "cruzado: apt names no archive for Debian 12" >&2; exit 1; }
+[ -n "$(fontes_de_debian12)" ] ||
+    { echo "cruzado: apt names no archive for Debian 12" >&2; exit 1; }
 destino=$raiz/build-cruzado/$arquitetura
 paralelo=$(($(nproc) < 4 ? $(nproc) : 4))
 trap apaga_maquinas EXIT
@@ -187,7 +188,7 @@ echo "cruzado: the window tests on $arquitetura"
     srv/janela/tests/testes_janela "$alvo/")
 registro=$destino/janela.log
 na_maquina --emula "$arquitetura" "$alvo" /srv/janela/tests/testes_janela >"$registro" 2>&1 ||
-    { tail -40 "$registro" >&2; echo "cruzado: FAIL: the window tests on $arquitetura" >&2; exit 1; }
+    { tail -40 "$registro" >&2; echo "cruzado: FAIL: the window tests, $arquitetura" >&2; exit 1; }
 tail -1 "$registro"
 
 echo "cruzado: autopkgtest on $arquitetura"

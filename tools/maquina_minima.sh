@@ -24,7 +24,8 @@ cd "$raiz"
 garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" debootstrap git
 configura_build_de_testes
 cmake --build build --target testes_maquina -j "$(nproc)"
-[ -n "$(fontes_de_debian12)" ] || { echo "maquina_minima: apt names no archive for Debian 12" >&2; exit 1; }
+[ -n "$(fontes_de_debian12)" ] ||
+    { echo "maquina_minima: apt names no archive for Debian 12" >&2; exit 1; }
 trap apaga_maquinas EXIT
 
 # Two fresh copies of the machine: one for the README's commands, one for the package.

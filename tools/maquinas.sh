@@ -84,7 +84,8 @@ maquina_em_cache() {
         novo=$(mktemp -d "$CACHE_MAQUINAS/$nome.novo.XXXXXX")
         MAQUINAS_APAGAR+=("$novo")
         mkdir "$novo/raiz"
-        "$1" "$novo/raiz" "${@:2}" >&2 || { echo "maquinas: could not make the machine $nome" >&2; return 1; }
+        "$1" "$novo/raiz" "${@:2}" >&2 ||
+            { echo "maquinas: could not make the machine $nome" >&2; return 1; }
         tar -C "$novo/raiz" -cf "$novo/maquina.tar" .
         sha256sum <"$novo/maquina.tar" | cut -d' ' -f1 >"$tarball.sha256"
         printf '%s\n' "$receita" >"$tarball.receita"
@@ -213,7 +214,7 @@ prepara_emulador() {
     local registro
     registro=$(qemu_de "$1") || return 1
     [ -f "/usr/lib/binfmt.d/$registro.conf" ] ||
-        { echo "maquinas: /usr/lib/binfmt.d/$registro.conf is missing (qemu-user-static)" >&2; return 1; }
+        { echo "maquinas: no /usr/lib/binfmt.d/$registro.conf (qemu-user-static)" >&2; return 1; }
     _binfmt_proprio && return 0
     echo "maquinas: this kernel has no binfmt_misc per namespace; registering $registro on the" \
         "host until the end" >&2
