@@ -45,7 +45,7 @@ if ! $so_pacote; then
     lancador="$maquina.play"
     cat >"$lancador" <<FIM
 #!/bin/sh
-exec /bin/bash -c '. "\$0" && na_maquina --x11 --dir /root/jogo "\$1" ./play.sh' \\
+PATH=/usr/sbin:/usr/bin:/sbin:/bin exec /bin/bash -c '. "\$0" && na_maquina --x11 --dir /root/jogo "\$1" ./play.sh' \\
     "$raiz/tools/maquinas.sh" "$maquina"
 FIM
     chmod +x "$lancador"

@@ -11,7 +11,8 @@
 
 # JOGO_CACHE_MAQUINAS may name another such directory (to time a run from nothing, say).
 CACHE_MAQUINAS=${JOGO_CACHE_MAQUINAS:-/var/cache/jogo-maquina-minima}
-_MAQUINAS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/maquinas.sh
+# Found with builtins alone: a launcher may source this file with no PATH to speak of.
+_MAQUINAS=$(cd "${BASH_SOURCE[0]%/*}" && pwd)/maquinas.sh
 _CAMINHO_MAQUINAS=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
 # What to remove, and which host registrations to undo, when the script ends, however it ends:
