@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the scripts that prove the game on machines of their own (tools/maquina_minima.sh,
-# tools/cruzado.sh, tools/instavel.sh): minimal Debian machines made with debootstrap, each cached
+# tools/cruzado.sh, tools/instavel.sh, tools/bench_cruzado.sh): minimal Debian machines made with debootstrap, each cached
 # as a tarball in a directory only root may write and used only when the tarball is root's and
 # matches the checksum and the recipe recorded beside it; fresh copies of them; and commands run
 # inside a copy in private namespaces, so that nothing mounted for it outlives the command. A
