@@ -1,13 +1,13 @@
 # shellcheck shell=bash
 # Sourced by the scripts that prove the game on machines of their own (tools/maquina_minima.sh,
-# tools/cruzado.sh, tools/instavel.sh, tools/bench_cruzado.sh): minimal Debian machines made with debootstrap, each cached
-# as a tarball in a directory only root may write and used only when the tarball is root's and
-# matches the checksum and the recipe recorded beside it; fresh copies of them; and commands run
-# inside a copy in private namespaces, so that nothing mounted for it outlives the command. A
-# machine of another architecture runs under qemu-user, registered with binfmt_misc inside a user
-# namespace of its own where the kernel allows it (Linux 6.7 and later), so that the host is left
-# as it was; on an older kernel it is registered on the host and removed again at exit. Needs
-# root.
+# tools/cruzado.sh, tools/instavel.sh, tools/bench_cruzado.sh): minimal Debian machines made with
+# debootstrap, each cached as a tarball in a directory only root may write and used only when the
+# tarball is root's and matches the checksum and the recipe recorded beside it; fresh copies of
+# them; and commands run inside a copy in private namespaces, so that nothing mounted for it
+# outlives the command. A machine of another architecture runs under qemu-user, registered with
+# binfmt_misc inside a user namespace of its own where the kernel allows it (Linux 6.7 and later),
+# so that the host is left as it was; on an older kernel it is registered on the host and removed
+# again at exit. Needs root.
 
 # JOGO_CACHE_MAQUINAS may name another such directory (to time a run from nothing, say).
 CACHE_MAQUINAS=${JOGO_CACHE_MAQUINAS:-/var/cache/jogo-maquina-minima}
