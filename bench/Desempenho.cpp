@@ -76,6 +76,7 @@ void Jogo_passagem(benchmark::State& state) {
     }
     key[KEY_ESC] = 0;
     state.SetItemsProcessed(state.iterations() * PASSAGENS);
+    state.counters["passagens"] = PASSAGENS; // per iteration, for scripts that read the figures
 }
 
 void Chamadas_nuas(benchmark::State& state) {
