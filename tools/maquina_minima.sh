@@ -53,6 +53,10 @@ FIM
     status=0
     JOGO_PLAY=$lancador build/tests/testes_maquina || status=$?
     [ "$status" -eq 0 ] || { echo "maquina_minima: FAIL: ./play.sh" >&2; exit 1; }
+    # Without the library's dialog, a picture refused at the first match would go unseen.
+    # shellcheck disable=SC2016 # dpkg-query's own placeholder
+    [ "$(na_maquina "$maquina" dpkg-query -W -f='${db:Status-Status}' x11-utils 2>/dev/null)" = \
+        installed ] || { echo "maquina_minima: FAIL: ./play.sh left out x11-utils" >&2; exit 1; }
 
     echo "maquina_minima: ./test.sh on the same machine"
     na_maquina --dir /root/jogo "$maquina" ./test.sh ||
