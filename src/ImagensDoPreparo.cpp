@@ -2,15 +2,19 @@
 
 #include "ArquivoBmp.h"
 
-#include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
 
 ImagensDoPreparo* ImagensDoPreparo::aberta = nullptr;
 
 ImagensDoPreparo::ImagensDoPreparo() {
     // Taking over would hand the first set-up's requests this one's pictures, and release what it
-    // kept under its feet.
-    if (aberta)
-        throw std::logic_error("a set-up is already open: there is one match at a time");
+    // kept under its feet: a fault of the program's own, stopped where it is made.
+    if (aberta) {
+        static_cast<void>(
+            std::fputs("jogo: a set-up is already open: there is one match at a time\n", stderr));
+        std::abort();
+    }
     aberta = this;
 }
 

@@ -12,7 +12,7 @@
 class ImagensDoPreparo {
 public:
     // Opens for the set-up that follows. There is one set-up at a time: opening a second while
-    // one is open throws std::logic_error, and the open one goes on as it was.
+    // one is open stops the program, saying so.
     ImagensDoPreparo();
     ~ImagensDoPreparo();
     ImagensDoPreparo(const ImagensDoPreparo&) = delete;

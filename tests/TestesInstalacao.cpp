@@ -2,7 +2,8 @@
 // directory, with the system's pictures or with the player's own from their data folder; its menu
 // entry, icons, metainfo and manual page; and everything a CMake install wrote listed in its
 // manifest. The tree is the one this build would install, or the one the file named by
-// JOGO_ARVORE describes (a staged install, or the package unpacked).
+// JOGO_ARVORE describes (a staged install, the package unpacked, or an emulated machine of another
+// architecture with the package installed, whose launcher a command of its own starts there).
 #include <gtest/gtest.h>
 
 #include "Comando.h"
@@ -27,10 +28,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Where the tree's parts are, as installed; `raiz` is where the tree really is (a DESTDIR).
+// `comando`, when there is one, starts the launcher: the launcher of a machine that this one
+// cannot run directly.
 struct Arvore {
     fs::path raiz = "/";
     std::string lancador = JOGO_LANCADOR_PADRAO, dados = JOGO_DADOS_PADRAO,
-                datadir = JOGO_DATADIR_PADRAO, manual = JOGO_MANUAL_PADRAO, manifesto;
+                datadir = JOGO_DATADIR_PADRAO, manual = JOGO_MANUAL_PADRAO, manifesto, comando;
     fs::path em(const std::string& instalado) const {
         return raiz / fs::path(instalado).relative_path();
     }
@@ -52,6 +55,7 @@ Arvore arvore() {
     a.datadir = campos["datadir"];
     a.manual = campos["manual"];
     a.manifesto = campos["manifesto"];
+    a.comando = campos["comando"];
     return a;
 }
 
@@ -71,7 +75,7 @@ protected:
                                      const char* classe = nullptr) {
         Partida::Opcoes o = opcoes_do_jogo(false);
         o.xmessage_que_espera = xmessage_que_espera;
-        o.executavel = a.em(a.lancador).string();
+        o.executavel = a.comando.empty() ? a.em(a.lancador).string() : a.comando;
         if (classe)
             o.classe = classe;
         auto p = std::make_unique<Partida>(o);
@@ -190,7 +194,9 @@ TEST_F(Instalado, PeloMenuUmaFiguraQuebradaMostraUmaJanelaDeMensagemESai255) {
         comando_do_menu(a.em(a.datadir).string() + "/applications/" + JOGO_ID + ".desktop");
     ASSERT_FALSE(comando.empty()) << "the menu entry runs no single command";
     auto p = partida(false, "Xmessage");
-    p->executa(a.em(comando).string());
+    // A tree of another architecture has a command of its own that starts it as its menu does.
+    if (a.comando.empty())
+        p->executa(a.em(comando).string());
     // A desktop session's PATH (Debian's default for users), which is where the dialog is found.
     p->define("PATH", "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games");
     p->define("XDG_DATA_HOME", p->pasta().caminho() + "/dados");
@@ -235,6 +241,38 @@ TEST_F(Instalado, MenuIconesMetainfoEManual) {
     for (const std::string& texto :
          {a.dados + "/Arquivos/Imagens/", std::string("$XDG_DATA_HOME/jogo/Arquivos/Imagens/")})
         EXPECT_NE(saida.find(texto), std::string::npos) << texto << " in:\n" << saida;
+}
+
+// The installed game draws its first frame exactly as this build's game does with the same
+// pictures: run for a tree built elsewhere (another architecture's, emulated), where this build's
+// game is the one to match.
+class ComoONativo : public Instalado {};
+TEST_F(ComoONativo, OPrimeiroQuadroEOMesmoDoJogoDestaConstrucao) {
+    Partida::Opcoes o = opcoes_do_jogo(false);
+    for (const char* imagem : {IMAGEM_UM, IMAGEM_DOIS})
+        o.arquivos[imagem] = le_arquivo(a.em(a.dados).string() + "/" + imagem);
+    Partida nativo(o);
+    nativo.inicia();
+    ASSERT_TRUE(nativo.acha_janela()) << nativo.relato();
+    ASSERT_TRUE(mostra(nativo, figuras + "Objeto1.bmp", figuras + "Objeto2.bmp"))
+        << nativo.relato();
+    const Quadro esperado = nativo.ultimo();
+    nativo.segura(XK_Escape);
+    EXPECT_TRUE(terminou_com(nativo.jogo().espera_fim(), 0)) << nativo.relato();
+
+    auto p = partida();
+    p->inicia();
+    ASSERT_TRUE(p->acha_janela()) << p->relato();
+    ASSERT_TRUE(mostra(*p, figuras + "Objeto1.bmp", figuras + "Objeto2.bmp")) << p->relato();
+    const Quadro& visto = p->ultimo();
+    long diferentes = 0;
+    for (std::size_t i = 0; i < visto.rgb.size() && i < esperado.rgb.size(); ++i)
+        diferentes += visto.rgb[i] != esperado.rgb[i] ? 1 : 0;
+    EXPECT_EQ(visto.largura, esperado.largura);
+    EXPECT_EQ(visto.altura, esperado.altura);
+    EXPECT_EQ(diferentes, 0) << "pixels that differ from this build's game's first frame";
+    p->segura(XK_Escape);
+    EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 0)) << p->relato();
 }
 
 // Every file the install wrote, as a path relative to the root it was installed under.

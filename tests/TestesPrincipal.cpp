@@ -16,7 +16,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -178,7 +177,9 @@ TEST_F(Partida, UmaSegundaPreparacaoAbertaEUmErro) {
     {
         ImagensDoPreparo primeira;
         const Bitmap antes(ImagensDoPreparo::Carrega(IMAGEM_JOGADOR));
-        EXPECT_THROW(ImagensDoPreparo segunda, std::logic_error);
+        // The library's threads are running: the child re-runs the test to this point alone.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH({ const ImagensDoPreparo segunda; }, "a set-up is already open");
         EXPECT_TRUE(primeira.getaberta());
         const Bitmap depois(ImagensDoPreparo::Carrega(IMAGEM_JOGADOR));
         EXPECT_TRUE(iguais(antes.bmp, depois.bmp));

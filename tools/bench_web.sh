@@ -19,23 +19,16 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 diz() { echo "bench_web: $*"; }
 obra=$raiz/build-web-construcao
 log=$obra/bench.log
-registra() {
-    "$@" >>"$log" 2>&1 || {
-        echo "bench_web: failed: $*" >&2
-        tail -n 40 "$log" >&2
-        exit 1
-    }
-}
 
 tools/web.sh
 mkdir -p "$obra"
 rm -f "$log"
 diz "building the pass to time, natively and as wasm (log: ${log#"$raiz"/})"
-registra cmake --preset bench --log-level=WARNING
-registra cmake --build --preset bench --target passo_medido -j "$(nproc)"
-registra cmake --preset web -B "$obra/bench" -DJOGO_BENCH=ON -DALLEGRO_WEB="$obra/allegro/instalado"
-registra cmake --build "$obra/bench" --target passo_medido -j "$(nproc)"
-registra tests/web/modulos.sh "$(command -v npm)" "$obra/bench/modulos"
+registra "$log" cmake --preset bench --log-level=WARNING
+registra "$log" cmake --build --preset bench --target passo_medido -j "$(nproc)"
+registra "$log" cmake --preset web -B "$obra/bench" -DJOGO_BENCH=ON -DALLEGRO_WEB="$obra/allegro/instalado"
+registra "$log" cmake --build "$obra/bench" --target passo_medido -j "$(nproc)"
+registra "$log" tests/web/modulos.sh "$(command -v npm)" "$obra/bench/modulos"
 
 # One core of its own, when the machine has a spare, keeps the two comparable.
 fixa=()

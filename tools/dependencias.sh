@@ -100,6 +100,30 @@ configura_build_clang() {
     cmake --preset clang --log-level=WARNING
 }
 
+# registra LOG COMMAND...: runs COMMAND with what it prints added to LOG. When it fails: the end
+# of the log, where the whole of it is, and the calling script stops.
+registra() {
+    local log=$1 quem
+    shift
+    quem=$(basename "$0" .sh)
+    "$@" >>"$log" 2>&1 || {
+        echo "$quem: failed: $*" >&2
+        tail -n 40 "$log" >&2
+        echo "$quem: the whole log: $log" >&2
+        exit 1
+    }
+}
+
+# For builds that must give the same bytes wherever and by whomever they are made: every date is
+# the last commit's (or SOURCE_DATE_EPOCH's), in UTC, as zip keeps local times; files get the
+# same modes whatever the builder's umask.
+datas_da_construcao() {
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
+        date -r CMakeLists.txt +%s)}
+    export SOURCE_DATE_EPOCH TZ=UTC
+    umask 022
+}
+
 # The version of Debian's allegro4.4 source that the Windows build and the instrumented fuzz
 # build are made from.
 VERSAO_ALLEGRO=4.4.3.1

@@ -25,22 +25,7 @@ PACOTES_WEB=(emscripten cmake make patch zip git)
 garante_pacotes "${PACOTES_WEB[@]}"
 
 diz() { echo "web: $*"; }
-# Runs a step with its output added to a log; on failure shows the log's end and stops.
-registra() {
-    local log=$1
-    shift
-    "$@" >>"$log" 2>&1 || {
-        echo "web: failed: $*" >&2
-        tail -n 40 "$log" >&2
-        echo "web: the whole log: $log" >&2
-        exit 1
-    }
-}
-
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
-    date -r CMakeLists.txt +%s)}
-export TZ=UTC
-umask 022
+datas_da_construcao
 # emcc's optimiser runs under node, which may not look in Debian's own module folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 saida=$raiz/build-web

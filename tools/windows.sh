@@ -29,23 +29,7 @@ PACOTES_WINDOWS=(g++-mingw-w64-x86-64-win32 cmake make patch zip unzip ca-certif
 garante_pacotes "${PACOTES_WINDOWS[@]}"
 
 diz() { echo "windows: $*"; }
-# Runs a step with its output added to a log; on failure shows the log's end and stops.
-registra() {
-    local log=$1
-    shift
-    "$@" >>"$log" 2>&1 || {
-        echo "windows: failed: $*" >&2
-        tail -n 40 "$log" >&2
-        echo "windows: the whole log: $log" >&2
-        exit 1
-    }
-}
-
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
-    date -r CMakeLists.txt +%s)}
-# The zip keeps local times, and each file's mode: neither may depend on who builds it.
-export TZ=UTC
-umask 022
+datas_da_construcao
 saida=$raiz/build-windows
 versao=$VERSAO_ALLEGRO
 

@@ -1,0 +1,310 @@
+# shellcheck shell=bash
+# Sourced by the scripts that prove the game on machines of their own (tools/maquina_minima.sh,
+# tools/cruzado.sh, tools/instavel.sh, tools/bench_cruzado.sh): minimal Debian machines made with
+# debootstrap, each cached as a tarball in a directory only root may write and used only when the
+# tarball is root's and matches the checksum and the recipe recorded beside it; fresh copies of
+# them; and commands run inside a copy in private namespaces, so that nothing mounted for it
+# outlives the command. A machine of another architecture runs under qemu-user, registered with
+# binfmt_misc inside a user namespace of its own where the kernel allows it (Linux 6.7 and later),
+# so that the host is left as it was; on an older kernel it is registered on the host and removed
+# again at exit. Needs root.
+
+# JOGO_CACHE_MAQUINAS may name another such directory (to time a run from nothing, say).
+CACHE_MAQUINAS=${JOGO_CACHE_MAQUINAS:-/var/cache/jogo-maquina-minima}
+# Found with builtins alone: a launcher may source this file with no PATH to speak of.
+_MAQUINAS=$(cd "${BASH_SOURCE[0]%/*}" && pwd)/maquinas.sh
+_CAMINHO_MAQUINAS=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+
+# What to remove, and which host registrations to undo, when the script ends, however it ends:
+# the script sets `trap apaga_maquinas EXIT`. A path that still has mounts below it is left in
+# place rather than removed through them.
+MAQUINAS_APAGAR=()
+_BINFMT_DO_HOSPEDEIRO=()
+_BINFMT_MONTADO_AQUI=false
+apaga_maquinas() {
+    local caminho registro
+    for caminho in "${MAQUINAS_APAGAR[@]}"; do
+        if grep -qF " $caminho/" /proc/self/mounts; then
+            echo "maquinas: $caminho still has mounts; left in place" >&2
+        else
+            rm -rf "$caminho"
+        fi
+    done
+    for registro in "${_BINFMT_DO_HOSPEDEIRO[@]}"; do
+        echo -1 >"/proc/sys/fs/binfmt_misc/$registro" || true
+    done
+    if $_BINFMT_MONTADO_AQUI; then umount /proc/sys/fs/binfmt_misc || true; fi
+}
+
+# diretorio_temporario VARIABLE DIRECTORY: a new scratch directory under DIRECTORY, which goes at
+# exit, its path in VARIABLE (set here, not printed: a subshell could not note it for removal).
+diretorio_temporario() {
+    local novo
+    novo=$(mktemp -d "$2/jogo-maquina.XXXXXX") || return 1
+    MAQUINAS_APAGAR+=("$novo")
+    printf -v "$1" %s "$novo"
+}
+
+# The cache: a directory of root's alone. One script at a time makes or reads what is in it, while
+# it holds the lock that abre_cache_de_maquinas takes (on file descriptor 9).
+abre_cache_de_maquinas() {
+    [ ! -L "$CACHE_MAQUINAS" ] || rm -f "$CACHE_MAQUINAS"
+    install -d -m 0700 -o root -g root "$CACHE_MAQUINAS"
+    [ "$(stat -c '%u %a' "$CACHE_MAQUINAS")" = "0 700" ] ||
+        { echo "maquinas: $CACHE_MAQUINAS is not root's alone" >&2; return 1; }
+    exec 9>"$CACHE_MAQUINAS/trava"
+    flock 9
+}
+fecha_cache_de_maquinas() {
+    flock -u 9
+    exec 9>&-
+}
+
+# Whether the tarball $1 is root's, is no link, and matches the checksum and the recipe $2
+# recorded beside it.
+_cache_valido() {
+    local tarball=$1 arquivo
+    for arquivo in "$tarball" "$tarball.sha256" "$tarball.receita"; do
+        [ -f "$arquivo" ] && [ ! -L "$arquivo" ] && [ "$(stat -c '%u' "$arquivo")" = 0 ] ||
+            return 1
+    done
+    [ "$(cat "$tarball.receita")" = "$2" ] &&
+        [ "$(sha256sum <"$tarball" | cut -d' ' -f1)" = "$(cat "$tarball.sha256")" ]
+}
+
+# maquina_em_cache NAME RECIPE MAKER [ARGUMENT...]: prints the path of the cached machine NAME,
+# made first when it is missing, altered or was made by another recipe. MAKER DIRECTORY
+# ARGUMENT... makes the machine's root in DIRECTORY (empty, on the cache's file system); the
+# recipe is any text that changes whenever what MAKER makes would. Needs the cache open.
+maquina_em_cache() {
+    local nome=$1 receita=$2 tarball="$CACHE_MAQUINAS/$1.tar" novo
+    shift 2
+    if ! _cache_valido "$tarball" "$receita"; then
+        rm -rf "$tarball" "$tarball.sha256" "$tarball.receita" "$CACHE_MAQUINAS/$nome".novo.*
+        echo "maquinas: making the machine $nome" >&2
+        novo=$(mktemp -d "$CACHE_MAQUINAS/$nome.novo.XXXXXX")
+        MAQUINAS_APAGAR+=("$novo")
+        mkdir "$novo/raiz"
+        "$1" "$novo/raiz" "${@:2}" >&2 ||
+            { echo "maquinas: could not make the machine $nome" >&2; return 1; }
+        tar -C "$novo/raiz" -cf "$novo/maquina.tar" .
+        sha256sum <"$novo/maquina.tar" | cut -d' ' -f1 >"$tarball.sha256"
+        printf '%s\n' "$receita" >"$tarball.receita"
+        mv "$novo/maquina.tar" "$tarball"
+        rm -rf "$novo"
+    fi
+    echo "$tarball"
+}
+
+# The archive this machine's apt is configured with for Debian 12, one "SITE SUITE" line for the
+# release and each of its suites (updates, security).
+fontes_de_debian12() {
+    arquivos_do_apt | awk '$3 == "main" && $2 ~ /^bookworm(-|$)/ { print $1 " " $2 }'
+}
+# The site of Debian 12's own suite, which holds every release's.
+arquivo_de_debian() {
+    fontes_de_debian12 | awk '$2 == "bookworm" { print $1; exit }'
+}
+
+# debootstrap_minimo DIRECTORY RELEASE [OPTION...]: a minbase machine of RELEASE from Debian's
+# archive into DIRECTORY, its chatter in DIRECTORY.log, shown when it fails. debootstrap mounts
+# inside the tree; in a namespace of its own those mounts cannot outlive it.
+debootstrap_minimo() {
+    local destino=$1 versao=$2 registro
+    shift 2
+    registro="$destino.log"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    unshare -m sh -c 'mount --make-rprivate / && exec debootstrap --variant=minbase "$@"' sh \
+        "$@" "$versao" "$destino" "$(arquivo_de_debian)" >"$registro" 2>&1 ||
+        { tail -20 "$registro" >&2; return 1; }
+}
+
+# Debian 12, minimal (minbase): the machine every other one of this architecture starts from.
+maquina_debian12() {
+    maquina_em_cache debian12-minbase "bookworm minbase $(arquivo_de_debian)" \
+        debootstrap_minimo bookworm
+}
+
+# Debian 12 for another architecture (arm64, armhf), after prepara_emulador: debootstrap's first
+# stage here, its second inside the machine under qemu. In a user namespace no device can be made,
+# and debootstrap makes none when told it is in a container.
+maquina_debian12_de() {
+    maquina_em_cache "debian12-minbase-$1" "bookworm minbase $1 $(arquivo_de_debian)" \
+        _debootstrap_estrangeiro "$1"
+}
+_debootstrap_estrangeiro() {
+    local destino=$1 arquitetura=$2
+    debootstrap_minimo "$destino" bookworm --foreign --arch="$arquitetura" || return 1
+    na_maquina --emula "$arquitetura" --env container=lxc "$destino" \
+        /debootstrap/debootstrap --second-stage >>"$destino.log" 2>&1 ||
+        { tail -20 "$destino.log" >&2; return 1; }
+}
+
+# The build machine for cross-building to ARCH: Debian 12 with ARCH added, its cross toolchain
+# and what sbuild puts in every cross-build machine beside the build dependencies (the target's
+# libc6-dev and libstdc++-12-dev), and lintian.
+maquina_de_construcao_cruzada() {
+    local base
+    base=$(maquina_debian12) || return 1
+    maquina_em_cache "construcao-$1" "$(cat "$base.sha256") $(_pacotes_cruzados "$1")" \
+        _faz_maquina_de_construcao "$base" "$1"
+}
+_pacotes_cruzados() {
+    echo "crossbuild-essential-$1 libc6-dev:$1 libstdc++-12-dev:$1 build-essential lintian"
+}
+_faz_maquina_de_construcao() {
+    prepara_maquina "$2" "$1" &&
+        na_maquina "$1" sh -c "export DEBIAN_FRONTEND=noninteractive &&
+            dpkg --add-architecture $3 && apt-get update -qq &&
+            apt-get install -y -qq --no-install-recommends $(_pacotes_cruzados "$3") >/dev/null &&
+            apt-get clean"
+}
+
+# The options that have CMake cross-build the project for ARCH in that machine, as debhelper
+# gives them, in Release with warnings as errors; the window tests' X server is the target's.
+opcoes_cmake_cruzadas() {
+    local tripleto processador
+    case $1 in
+    arm64) tripleto=aarch64-linux-gnu processador=aarch64 ;;
+    armhf) tripleto=arm-linux-gnueabihf processador=arm ;;
+    esac
+    echo "-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=$processador" \
+        "-DCMAKE_CXX_COMPILER=$tripleto-g++ -DPKG_CONFIG_EXECUTABLE=/usr/bin/$tripleto-pkg-config" \
+        "-DCMAKE_BUILD_TYPE=Release -DJOGO_WERROR=ON -DJOGO_XVFB=/usr/bin/Xvfb"
+}
+
+# prepara_maquina TARBALL DIRECTORY [SUITE...]: a fresh copy of a cached machine in DIRECTORY,
+# able to reach this machine's archive: Debian 12's suites, or those named (sid, say).
+prepara_maquina() {
+    local tarball=$1 maquina=$2 fonte
+    shift 2
+    tar -C "$maquina" -xf "$tarball"
+    if [ $# -eq 0 ]; then
+        fontes_de_debian12
+    else
+        for fonte in "$@"; do echo "$(arquivo_de_debian) $fonte"; done
+    fi | while read -r site suite; do echo "deb $site $suite main"; done \
+        >"$maquina/etc/apt/sources.list"
+    # What this machine's apt needs to reach its archive: proxies and date checks, not hosts.
+    apt-config dump | grep -E '^Acquire::(https?|ftp)::Proxy |^Acquire::Check-(Valid-Until|Date) ' \
+        >"$maquina/etc/apt/apt.conf.d/90maquina-minima" || true
+    cp -L /etc/resolv.conf "$maquina/etc/resolv.conf"
+}
+
+# The name of qemu-user's emulator for a Debian architecture's programs: its program is
+# /usr/bin/NAME-static, and its binfmt_misc registration /usr/lib/binfmt.d/NAME.conf, as
+# qemu-user-static ships it (its interpreter opened at once, so a machine needs no copy of it).
+qemu_de() {
+    case $1 in
+    arm64) echo qemu-aarch64 ;;
+    armhf) echo qemu-arm ;;
+    *) echo "maquinas: no emulator known for $1" >&2; return 1 ;;
+    esac
+}
+
+# Whether this kernel gives a user namespace a binfmt_misc of its own.
+_binfmt_proprio() {
+    unshare --user --map-root-user --mount sh -c \
+        'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc' 2>/dev/null
+}
+
+# prepara_emulador ARCH: makes sure na_maquina --emula ARCH can run ARCH's programs. Where the
+# kernel has no binfmt_misc per namespace, registers qemu on the host, unless it is already, and
+# undoes it at exit (so not in a subshell).
+prepara_emulador() {
+    local registro
+    registro=$(qemu_de "$1") || return 1
+    [ -f "/usr/lib/binfmt.d/$registro.conf" ] ||
+        { echo "maquinas: no /usr/lib/binfmt.d/$registro.conf (qemu-user-static)" >&2; return 1; }
+    _binfmt_proprio && return 0
+    echo "maquinas: this kernel has no binfmt_misc per namespace; registering $registro on the" \
+        "host until the end" >&2
+    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && _BINFMT_MONTADO_AQUI=true
+    fi
+    [ -e "/proc/sys/fs/binfmt_misc/$registro" ] && return 0
+    cat "/usr/lib/binfmt.d/$registro.conf" >/proc/sys/fs/binfmt_misc/register &&
+        _BINFMT_DO_HOSPEDEIRO+=("$registro")
+}
+
+# Runs a command as root of a user namespace of its own that maps every ID to itself, with mount
+# and PID namespaces of its own; the command starts only once the map is written.
+_em_namespace_proprio() {
+    local pid
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    unshare --user --mount --pid --fork --kill-child sh -c \
+        'until grep -q . /proc/self/uid_map; do sleep 0.01; done && exec "$@"' sh "$@" &
+    pid=$!
+    while [ "$(readlink "/proc/$pid/ns/user")" = "$(readlink /proc/self/ns/user)" ]; do
+        kill -0 "$pid" 2>/dev/null || { wait "$pid"; return; }
+        sleep 0.01
+    done
+    echo '0 0 4294967295' >"/proc/$pid/uid_map"
+    echo '0 0 4294967295' >"/proc/$pid/gid_map"
+    wait "$pid"
+}
+
+# na_maquina [--emula ARCH] [--x11] [--monta DIRECTORY]... [--env NAME=VALUE]... [--dir DIRECTORY]
+#     [--fora] MACHINE COMMAND [ARGUMENT...]
+# Runs COMMAND inside MACHINE (a copy's root), with /proc, /sys and /dev, a clean environment
+# (HOME=/root, a standard PATH, CI=true, LANG=C.UTF-8, then each --env) and no standard input,
+# from DIRECTORY (default /). --x11 brings this machine's X server (DISPLAY and its sockets);
+# --monta shows a directory of this machine at the same path inside; --emula runs ARCH's
+# programs under qemu (after prepara_emulador ARCH). --fora runs COMMAND here rather than inside,
+# in the same namespaces, with the machine mounted: for a tool that enters it itself.
+na_maquina() {
+    local emula=""
+    [ "${1:-}" != --emula ] || { emula=$2; shift 2; }
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    local comando=(bash -c '. "$0" && _dentro_da_maquina "$@"' "$_MAQUINAS" "$emula" "$@")
+    if [ -n "$emula" ]; then
+        PATH=$_CAMINHO_MAQUINAS _em_namespace_proprio "${comando[@]}" 9>&-
+    else
+        PATH=$_CAMINHO_MAQUINAS unshare -m "${comando[@]}" 9>&-
+    fi
+}
+
+# Inside na_maquina's namespaces.
+_dentro_da_maquina() {
+    local emula=$1 ambiente=(HOME=/root PATH="$_CAMINHO_MAQUINAS" CI=true LANG=C.UTF-8) x11=false
+    local montagens=() dir=/ registro fora=false
+    shift
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --x11) x11=true; shift ;;
+        --monta) montagens+=("$2"); shift 2 ;;
+        --env) ambiente+=("$2"); shift 2 ;;
+        --dir) dir=$2; shift 2 ;;
+        --fora) fora=true; shift ;;
+        *) break ;;
+        esac
+    done
+    local maquina=$1
+    shift
+    mount --make-rprivate /
+    if [ -n "$emula" ]; then
+        registro=$(qemu_de "$emula")
+        if mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; then
+            cat "/usr/lib/binfmt.d/$registro.conf" >/proc/sys/fs/binfmt_misc/register
+        fi
+    fi
+    mount -t proc proc "$maquina/proc"
+    mount --rbind /sys "$maquina/sys"
+    mount --rbind /dev "$maquina/dev"
+    if $x11 && [ -n "${DISPLAY:-}" ]; then
+        mkdir -p "$maquina/tmp/.X11-unix"
+        mount --bind /tmp/.X11-unix "$maquina/tmp/.X11-unix"
+        ambiente+=(DISPLAY="$DISPLAY")
+    fi
+    local montagem
+    for montagem in "${montagens[@]}"; do
+        mkdir -p "$maquina$montagem"
+        mount --bind "$montagem" "$maquina$montagem"
+    done
+    if $fora; then
+        cd "$dir" && exec /usr/bin/env -i "${ambiente[@]}" "$@" </dev/null
+    fi
+    # shellcheck disable=SC2016 # $0 and $@ are the inner shell's
+    exec chroot "$maquina" /usr/bin/env -i "${ambiente[@]}" /bin/sh -c 'cd "$0" && exec "$@"' \
+        "$dir" "$@" </dev/null
+}
