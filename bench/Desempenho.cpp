@@ -1,8 +1,10 @@
 // What one pass of the frame loop costs, beside what it cannot avoid: the same four library
-// calls written out bare, and the floor of touching a frame's memory once (a copy and a clear).
-// Prints the ratios game / bare calls and game / floor for 32- and 16-bit colour. Also what
-// loading a picture costs: each kind beside the library's own load_bitmap, the largest and the
-// slowest accepted, the slowest refusals, and a whole set-up that refuses after the slowest.
+// calls written out bare, and the floor of touching a frame's memory once (a copy and a clear),
+// at 32- and 16-bit colour. Also what loading a picture costs: each kind beside the library's own
+// load_bitmap, the largest and the slowest accepted, the slowest refusals, and a whole set-up
+// that refuses after the slowest. tools/bench.sh reads the figures from Google Benchmark's JSON
+// output (--benchmark_out): each pass's count is the counter "passagens", and a load_bitmap run
+// on another kind's file than its name's is labelled with that kind.
 #include "ArquivoBmp.h"
 #include "Bmp.h"
 #include "Constantes.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,21 +38,23 @@ constexpr int PASSAGENS = 200; // per timed iteration
 
 // A depth's stage: the screen as a memory bitmap and the two real pictures in that depth.
 struct Palco {
-    explicit Palco(int profundidade) {
-        set_color_depth(profundidade);
-        tela = create_bitmap(LARGURA_TELA, ALTURA_TELA);
-        screen = tela;
-    }
+    explicit Palco(int profundidade) : tela(tela_em(profundidade)) { screen = tela; }
     ~Palco() {
         screen = nullptr;
         destroy_bitmap(tela);
+    }
+    Palco(const Palco&) = delete;
+    Palco& operator=(const Palco&) = delete;
+    static BITMAP* tela_em(int profundidade) {
+        set_color_depth(profundidade);
+        return create_bitmap(LARGURA_TELA, ALTURA_TELA);
     }
     static BITMAP* imagem(const char* nome) {
         const std::string caminho = std::string(JOGO_IMAGENS) + "/" + nome;
         const char* motivo = nullptr;
         BITMAP* b = ArquivoBmp::Carrega(caminho.c_str(), &motivo);
         if (!b) {
-            std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo);
+            (void)std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo);
             std::exit(1);
         }
         return b;
@@ -69,7 +74,7 @@ void Jogo_passagem(benchmark::State& state) {
     um.setx(250);
     dois.setx(450);
     jogo.setjogadores(&um, &dois);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         um.passagens = 0;
         key[KEY_ESC] = 0;
         jogo.Iniciar();
@@ -85,7 +90,7 @@ void Chamadas_nuas(benchmark::State& state) {
     clear_bitmap(buffer);
     BITMAP* um = Palco::imagem("Objeto1.bmp");
     BITMAP* dois = Palco::imagem("Objeto2.bmp");
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         for (int i = 0; i < PASSAGENS; ++i) {
             draw_sprite(buffer, um, 250, 250);
             draw_sprite(buffer, dois, 450, 250);
@@ -98,13 +103,14 @@ void Chamadas_nuas(benchmark::State& state) {
     destroy_bitmap(dois);
     destroy_bitmap(buffer);
     state.SetItemsProcessed(state.iterations() * PASSAGENS);
+    state.counters["passagens"] = PASSAGENS;
 }
 
 void Piso_memoria(benchmark::State& state) {
     const std::size_t bytes =
         static_cast<std::size_t>(LARGURA_TELA) * ALTURA_TELA * (state.range(0) / 8);
     std::vector<unsigned char> origem(bytes, 1), destino(bytes, 0);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         for (int i = 0; i < PASSAGENS; ++i) {
             std::memcpy(destino.data(), origem.data(), bytes);
             std::memset(origem.data(), 0, bytes);
@@ -113,15 +119,18 @@ void Piso_memoria(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * PASSAGENS);
+    state.counters["passagens"] = PASSAGENS;
 }
 
 // A picture of each kind, 2048 x 1024, for the game's load beside load_bitmap's; for the kinds
-// the library cannot read itself, beside load_bitmap on the same picture in a kind it can.
+// the library cannot read itself, beside load_bitmap on the same picture in a kind it can. The
+// description is what the figures call it.
 struct Tipo {
     const char* nome;
+    const char* descricao;
     Bmp bmp;
-    const char* gemeo;     // the kind whose file load_bitmap reads; null: this one
-    int profundidade = 32; // of the screen
+    const char* gemeo = nullptr; // the kind whose file load_bitmap reads; null: this one
+    int profundidade = 32;       // of the screen
 };
 
 std::vector<Tipo> todos_os_tipos() {
@@ -147,24 +156,25 @@ std::vector<Tipo> todos_os_tipos() {
     for (int i = 0; i < 2048 * 1024; ++i)
         quase_rosa.pixels += std::string("\xfa\x01\xff", 3);
     return {
-        {"24_bits", de(24), nullptr},
-        {"32_bits", de(32), nullptr},
-        {"16_bits", de(16), nullptr},
-        {"8_bits", de(8), nullptr},
-        {"4_bits", de(4), nullptr},
-        {"1_bit", de(1), nullptr},
-        {"mascaras_16", de(16, 3), nullptr},
-        {"mascaras_32", de(32, 3), nullptr},
-        {"rle8", de(8, 1), nullptr},
-        {"rle4", de(4, 2), nullptr},
-        {"os2_24", de(24, 0, 12), nullptr},
-        {"os2_8", de(8, 0, 12), nullptr},
-        {"v5_24_bits", de(24, 0, 124), "24_bits"},
-        {"v5_rle8", de(8, 1, 124), "rle8"},
-        {"v5_alfa_32", alfa, "mascaras_32"},
-        {"de_cima_24_bits", de_cima, "24_bits"},
-        {"24_bits_a_16", de(24), nullptr, 16},
-        {"quase_rosa_a_16", quase_rosa, nullptr, 16},
+        {"24_bits", "24 bits", de(24)},
+        {"32_bits", "32 bits", de(32)},
+        {"16_bits", "16 bits", de(16)},
+        {"8_bits", "8 bits", de(8)},
+        {"4_bits", "4 bits", de(4)},
+        {"1_bit", "1 bit", de(1)},
+        {"mascaras_16", "16-bit masks", de(16, 3)},
+        {"mascaras_32", "32-bit masks", de(32, 3)},
+        {"rle8", "RLE8", de(8, 1)},
+        {"rle4", "RLE4", de(4, 2)},
+        {"os2_24", "OS/2, 24 bits", de(24, 0, 12)},
+        {"os2_8", "OS/2, 8 bits", de(8, 0, 12)},
+        {"v5_24_bits", "V5 header, 24 bits", de(24, 0, 124), "24_bits"},
+        {"v5_rle8", "V5 header, RLE8", de(8, 1, 124), "rle8"},
+        {"v5_alfa_32", "V5 header, 32 bits with alpha", alfa, "mascaras_32"},
+        {"de_cima_24_bits", "top-down, 24 bits", de_cima, "24_bits"},
+        {"24_bits_a_16", "24 bits, at 16-bit colour", de(24), nullptr, 16},
+        {"quase_rosa_a_16", "24 bits, every pixel near pink, at 16-bit colour", quase_rosa, nullptr,
+         16},
     };
 }
 
@@ -173,25 +183,37 @@ std::vector<Tipo> todos_os_tipos() {
 // and the set-up's two pictures in folders of their own.
 struct Arquivos {
     Arquivos() {
+        std::map<std::string, std::string> descricoes;
         for (const Tipo& t : todos_os_tipos()) {
             std::ofstream(caminho(t.nome), std::ios::binary) << monta(t.bmp);
-            tipos.push_back({t.nome, t.gemeo ? t.gemeo : t.nome, t.profundidade});
+            descricoes[t.nome] = t.descricao;
+            const std::string gemeo = t.gemeo ? t.gemeo : "";
+            tipos.push_back({t.nome, t.descricao, t.gemeo ? t.gemeo : t.nome,
+                             gemeo.empty() ? "" : descricoes.at(gemeo), t.profundidade});
         }
         Bmp maior; // 32 MiB once decoded at 32 bits
         maior.largura = 4096;
         maior.altura = 2048;
-        escreve("maior_aceita", monta(maior));
-        escreve("mais_lenta_aceita", rle_mais_lenta());
+        escreve("maior_aceita", "the largest accepted: 4096 × 2048, 24 bits (a 24 MiB file)",
+                monta(maior));
+        escreve("mais_lenta_aceita",
+                "the slowest to decode: 4096 × 2048 single-pixel runs, padded to 64 MiB with "
+                "empty jumps",
+                rle_mais_lenta());
         // 64 MiB of jumps of nothing with no end: read and walked to its end.
         std::string saltos;
         while (saltos.size() < VerificacaoBmp::ARQUIVO_MAXIMO - 1078 - 4)
             saltos += std::string("\x00\x02\x00\x00", 4);
-        escreve("recusa_64_MiB_percorridos", monta(rle(8, saltos, 4096, 2048)));
-        escreve("recusa_alem_de_64_MiB",
+        escreve("recusa_64_MiB_percorridos",
+                "refused: 64 MiB of empty jumps, read and walked to its end",
+                monta(rle(8, saltos, 4096, 2048)));
+        escreve("recusa_alem_de_64_MiB", "refused: a file over 64 MiB",
                 std::string(VerificacaoBmp::ARQUIVO_MAXIMO + 1, '\0').replace(0, 2, "BM"));
-        escreve("recusa_gigante_em_poucos_bytes", monta(rle_gigante()));
+        escreve("recusa_gigante_em_poucos_bytes",
+                "refused: a 1 KiB run-length file that claims 16384 × 16384 pixels",
+                monta(rle_gigante()));
         grava_alem_de_2gib(caminho("recusa_alem_de_2_GiB"));
-        nomes.push_back("recusa_alem_de_2_GiB");
+        nomes.push_back({"recusa_alem_de_2_GiB", "refused: a file over 2 GiB"});
 
         // Set-up: player one's picture the slowest, player two's refused or the slowest too.
         for (const char* partida : {"recusa_depois_da_mais_lenta", "duas_mais_lentas"}) {
@@ -205,23 +227,29 @@ struct Arquivos {
         }
     }
     std::string caminho(const std::string& nome) const { return pasta + "/" + nome + ".bmp"; }
-    void escreve(const std::string& nome, const std::string& conteudo) {
+    void escreve(const std::string& nome, const std::string& descricao,
+                 const std::string& conteudo) {
         std::ofstream(caminho(nome), std::ios::binary) << conteudo;
-        nomes.push_back(nome);
+        nomes.push_back({nome, descricao});
     }
     const Pasta dir{"jogo-bench"};
     const std::string pasta = dir.caminho();
-    std::vector<std::string> nomes; // loaded by the game alone
+    struct Nomeado {
+        std::string nome, descricao;
+    };
+    std::vector<Nomeado> nomes; // loaded by the game alone
     struct Carregado {
-        std::string tipo, gemeo; // the kind, and the one for load_bitmap
+        std::string tipo, descricao, gemeo, descricao_do_gemeo; // the twin: for load_bitmap
         int profundidade;
     };
     std::vector<Carregado> tipos;
 };
 
-void Carrega(benchmark::State& state, const std::string& caminho, bool aceita, int profundidade) {
+void Carrega(benchmark::State& state, const std::string& caminho, bool aceita, int profundidade,
+             const std::string& descricao) {
     set_color_depth(profundidade);
-    for (auto _ : state) {
+    state.SetLabel(descricao);
+    while (state.KeepRunning()) {
         BITMAP* b = ArquivoBmp::Carrega(caminho.c_str());
         if ((b != nullptr) != aceita) {
             state.SkipWithError("the picture was not taken or refused as expected");
@@ -232,10 +260,12 @@ void Carrega(benchmark::State& state, const std::string& caminho, bool aceita, i
     }
 }
 
-void Biblioteca(benchmark::State& state, const std::string& caminho, int profundidade) {
+// `gemeo`, when given, names the kind whose file stands in for one the library cannot read.
+void Biblioteca(benchmark::State& state, const std::string& caminho, int profundidade,
+                const std::string& gemeo) {
     set_color_depth(profundidade);
     PALETTE paleta;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         std::memset(paleta, 0, sizeof paleta); // as the game passes it
         BITMAP* b = load_bitmap(caminho.c_str(), paleta);
         if (!b) {
@@ -244,21 +274,24 @@ void Biblioteca(benchmark::State& state, const std::string& caminho, int profund
         }
         destroy_bitmap(b);
     }
+    state.SetLabel(gemeo);
 }
 
 // A whole set-up in `pasta`, as the game runs it: until the match would start (Escape is held),
 // or until it has refused a picture. Its message goes nowhere.
-void Preparo(benchmark::State& state, const std::string& pasta, bool aceita) {
+void Preparo(benchmark::State& state, const std::string& pasta, bool aceita,
+             const std::string& descricao) {
     set_color_depth(32);
+    state.SetLabel(descricao);
     BITMAP* tela = create_bitmap(LARGURA_TELA, ALTURA_TELA);
     screen = tela;
     const std::filesystem::path antes = std::filesystem::current_path();
     std::filesystem::current_path(pasta);
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     const int saida = dup(1);
     const int nada = open("/dev/null", O_WRONLY);
     dup2(nada, 1);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         key[KEY_ESC] = 1;
         Principal principal;
         if ((principal.getsaida() == 0) != aceita) {
@@ -266,7 +299,7 @@ void Preparo(benchmark::State& state, const std::string& pasta, bool aceita) {
             break;
         }
     }
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     dup2(saida, 1);
     close(saida);
     close(nada);
@@ -281,87 +314,80 @@ double menor(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
-#define REPETIDO(nome)                                                                             \
-    BENCHMARK(nome)                                                                                \
-        ->Arg(32)                                                                                  \
-        ->Arg(16)                                                                                  \
-        ->Repetitions(15)                                                                          \
-        ->ComputeStatistics("min", menor)                                                          \
-        ->ReportAggregatesOnly(true)
-REPETIDO(Jogo_passagem);
-REPETIDO(Chamadas_nuas);
-REPETIDO(Piso_memoria);
+// Each depth, repeated and interleaved with the others, reporting only the statistics.
+void repetido(benchmark::internal::Benchmark* b) {
+    b->Arg(32)
+        ->Arg(16)
+        ->Repetitions(15)
+        ->ComputeStatistics("min", menor)
+        ->ReportAggregatesOnly(true);
+}
 
-// Keeps the fastest time of each run so the ratios can be printed at the end.
-class Relator : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.aggregate_name == "min")
-                menores[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+// Registers every benchmark and runs those the arguments choose.
+int mede(int argc, char** argv) {
+    // Interleaving spreads slow moments of the machine over all of them instead of one.
+    std::vector<char*> args(argv, argv + argc);
+    std::string intercala = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, intercala.data());
+    benchmark::RegisterBenchmark("Jogo_passagem", Jogo_passagem)->Apply(repetido);
+    benchmark::RegisterBenchmark("Chamadas_nuas", Chamadas_nuas)->Apply(repetido);
+    benchmark::RegisterBenchmark("Piso_memoria", Piso_memoria)->Apply(repetido);
+    const Arquivos arquivos;
+    for (const auto& t : arquivos.tipos) {
+        benchmark::RegisterBenchmark(("Carrega/" + t.tipo).c_str(), Carrega,
+                                     arquivos.caminho(t.tipo), true, t.profundidade, t.descricao)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->Repetitions(9)
+            ->ComputeStatistics("min", menor)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("load_bitmap/" + t.tipo).c_str(), Biblioteca,
+                                     arquivos.caminho(t.gemeo), t.profundidade,
+                                     t.descricao_do_gemeo)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->Repetitions(9)
+            ->ComputeStatistics("min", menor)
+            ->ReportAggregatesOnly(true);
     }
-    std::map<std::string, double> menores;
-};
+    for (const auto& [nome, descricao] : arquivos.nomes)
+        benchmark::RegisterBenchmark(("Carrega/" + nome).c_str(), Carrega, arquivos.caminho(nome),
+                                     nome.rfind("recusa", 0) != 0, 32, descricao)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    const struct {
+        const char* nome;
+        const char* descricao;
+    } partidas[] = {
+        {"recusa_depois_da_mais_lenta",
+         "a whole set-up that refuses player two's picture after decoding the slowest as "
+         "player one's"},
+        {"duas_mais_lentas", "a whole set-up with the slowest as both players' pictures"},
+    };
+    for (const auto& partida : partidas)
+        benchmark::RegisterBenchmark((std::string("Preparo/") + partida.nome).c_str(), Preparo,
+                                     arquivos.pasta + "/" + partida.nome, partida.nome[0] != 'r',
+                                     std::string(partida.descricao))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data()))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0)
         return 1;
-    // Interleaving spreads slow moments of the machine over all three instead of one.
-    std::vector<char*> args(argv, argv + argc);
-    std::string intercala = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, intercala.data());
-    const Arquivos arquivos;
-    for (const auto& [tipo, gemeo, profundidade] : arquivos.tipos) {
-        benchmark::RegisterBenchmark(("Carrega/" + tipo).c_str(), Carrega, arquivos.caminho(tipo),
-                                     true, profundidade)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3)
-            ->Repetitions(9)
-            ->ComputeStatistics("min", menor)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("load_bitmap/" + tipo).c_str(), Biblioteca,
-                                     arquivos.caminho(gemeo), profundidade)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3)
-            ->Repetitions(9)
-            ->ComputeStatistics("min", menor)
-            ->ReportAggregatesOnly(true);
+    try {
+        return mede(argc, argv);
+    } catch (const std::exception& e) {
+        (void)std::fprintf(stderr, "jogo_bench: %s\n", e.what());
+        return 1;
     }
-    for (const std::string& nome : arquivos.nomes)
-        benchmark::RegisterBenchmark(("Carrega/" + nome).c_str(), Carrega, arquivos.caminho(nome),
-                                     nome.rfind("recusa", 0) != 0, 32)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-    for (const char* partida : {"recusa_depois_da_mais_lenta", "duas_mais_lentas"})
-        benchmark::RegisterBenchmark((std::string("Preparo/") + partida).c_str(), Preparo,
-                                     arquivos.pasta + "/" + partida, partida[0] != 'r')
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    Relator relator;
-    benchmark::RunSpecifiedBenchmarks(&relator);
-    std::printf("\n");
-    for (const char* profundidade : {"32", "16"}) {
-        const double jogo = relator.menores["Jogo_passagem/" + std::string(profundidade)];
-        const double nuas = relator.menores["Chamadas_nuas/" + std::string(profundidade)];
-        const double piso = relator.menores["Piso_memoria/" + std::string(profundidade)];
-        if (jogo > 0 && nuas > 0 && piso > 0)
-            std::printf("%s bits: %.1f us a pass; game / bare calls %.3f; game / floor %.2f\n",
-                        profundidade, jogo / PASSAGENS / 1000.0, jogo / nuas, jogo / piso);
-    }
-    std::printf("\nLoading 2048 x 1024 at 32 bits (or the depth named), the game / load_bitmap (on "
-                "the same picture in the kind named):\n");
-    for (const auto& [tipo, gemeo, profundidade] : arquivos.tipos) {
-        const double jogo = relator.menores["Carrega/" + tipo + "/"];
-        const double dela = relator.menores["load_bitmap/" + tipo + "/"];
-        if (jogo > 0 && dela > 0)
-            std::printf("  %-16s %7.2f ms / %7.2f ms = %.2f%s%s\n", tipo.c_str(), jogo, dela,
-                        jogo / dela, tipo == gemeo ? "" : "  beside ",
-                        tipo == gemeo ? "" : gemeo.c_str());
-    }
-    return 0;
 }

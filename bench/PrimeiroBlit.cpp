@@ -13,21 +13,23 @@
 extern "C" void blit(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy, int l,
                      int h) {
     using Blit = void (*)(BITMAP*, BITMAP*, int, int, int, int, int, int);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's void* to a function
     static const auto real = reinterpret_cast<Blit>(dlsym(RTLD_NEXT, "blit"));
     static bool medido = false;
     real(origem, destino, ox, oy, dx, dy, l, h);
     if (medido || destino != screen)
         return;
     medido = true;
-    timespec agora;
+    timespec agora{};
     clock_gettime(CLOCK_MONOTONIC, &agora);
     const char* t0 = std::getenv("JOGO_T0_NS");
     const char* arquivo = std::getenv("JOGO_TEMPO");
     if (!t0 || !arquivo)
         return;
-    const long long ns = agora.tv_sec * 1000000000LL + agora.tv_nsec - std::atoll(t0);
+    const long long ns =
+        agora.tv_sec * 1000000000LL + agora.tv_nsec - std::strtoll(t0, nullptr, 10);
     if (std::FILE* f = std::fopen(arquivo, "w")) {
-        std::fprintf(f, "%lld\n", ns / 1000);
-        std::fclose(f);
+        (void)std::fprintf(f, "%lld\n", ns / 1000);
+        (void)std::fclose(f);
     }
 }

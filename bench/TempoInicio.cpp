@@ -9,18 +9,17 @@
 
 #include <X11/keysym.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
 long long agora_ns() {
-    timespec t;
+    timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
@@ -44,11 +43,12 @@ long long uma_vez(const Programas& programas, const std::string& executavel) {
     espera_ate([&] {
         const std::string t = p.le("tempo.txt");
         if (!t.empty() && t.back() == '\n')
-            us = std::atoll(t.c_str());
+            us = std::strtoll(t.c_str(), nullptr, 10);
         return us >= 0 || !p.jogo().vivo();
     });
     if (us < 0 || !p.acha_janela()) {
-        std::fprintf(stderr, "%s: no first frame; %s\n", executavel.c_str(), p.relato().c_str());
+        (void)std::fprintf(stderr, "%s: no first frame; %s\n", executavel.c_str(),
+                           p.relato().c_str());
         std::exit(1);
     }
     p.segura(XK_Escape);
@@ -58,13 +58,14 @@ long long uma_vez(const Programas& programas, const std::string& executavel) {
 
 double mediana(std::vector<long long> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2] / 1000.0;
+    return static_cast<double>(v[v.size() / 2]) / 1000.0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int vezes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int vezes =
+        argc > 1 ? std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 9;
     Programas programas;
     if (argc > 4) {
         programas.jogo = argv[2];
@@ -72,15 +73,16 @@ int main(int argc, char** argv) {
         programas.shim = argv[4];
         programas.emulador.assign(argv + 5, argv + argc);
     } else if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [RUNS [GAME BARE SHIM [EMULATOR...]]]\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s [RUNS [GAME BARE SHIM [EMULATOR...]]]\n", argv[0]);
         return 2;
     }
     std::vector<long long> jogo, nu;
     for (int i = 0; i < vezes; ++i) { // interleaved, so a slow moment hits both alike
         jogo.push_back(uma_vez(programas, programas.jogo));
         nu.push_back(uma_vez(programas, programas.nu));
-        std::printf("run %d: game %.1f ms, bare program %.1f ms\n", i + 1, jogo.back() / 1000.0,
-                    nu.back() / 1000.0);
+        std::printf("run %d: game %.1f ms, bare program %.1f ms\n", i + 1,
+                    static_cast<double>(jogo.back()) / 1000.0,
+                    static_cast<double>(nu.back()) / 1000.0);
     }
     std::printf("exec to first blit to the screen, median of %d: game %.1f ms, bare program "
                 "%.1f ms\n",

@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -18,11 +19,18 @@ namespace {
 } // namespace
 
 void init() {
+    // The library's own handlers for Ctrl+C and a termination shut it down inside the signal,
+    // under a frame loop still drawing: the game then aborted, or went on and crashed. What the
+    // game was started with is put back (the default, which ends it at once: 130, 143).
+    const auto interrupcao = std::signal(SIGINT, SIG_DFL);
+    const auto termino = std::signal(SIGTERM, SIG_DFL);
     // Without a system driver the message goes to standard output, which adds no line end.
     if (allegro_init() != 0)
         desiste(allegro_error[0]
                     ? allegro_error
                     : "Could not start the Allegro library: is an X display available?\n");
+    (void)std::signal(SIGINT, interrupcao);
+    (void)std::signal(SIGTERM, termino);
     int profundidade = desktop_color_depth();
     if (profundidade == 0)
         profundidade = 32;

@@ -87,6 +87,9 @@ Processo::Processo(const std::vector<std::string>& argv,
         dup2(nulo, 0);
         dup2(arquivo, 1);
         dup2(arquivo, 2);
+        // As a terminal starts it, whatever the test runner was started with.
+        (void)std::signal(SIGINT, SIG_DFL);
+        (void)std::signal(SIGTERM, SIG_DFL);
         execve(args[0], args.data(), envp.data());
         _exit(127);
     }
