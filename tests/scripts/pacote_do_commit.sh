@@ -50,11 +50,18 @@ git -C "$repo" archive --format=tar --prefix=jogo-1.0.0/ HEAD -- . ':(exclude)de
 
 echo changed again >"$repo/LEIA"
 for vez in $(seq 20); do
-    pacote --arvore-de-trabalho "$pasta/lado-$vez-a" 2>"$pasta/lado-$vez-a.erros" &
-    pacote --arvore-de-trabalho "$pasta/lado-$vez-b" 2>"$pasta/lado-$vez-b.erros" &
-    for _ in a b; do
-        wait -n || falha "in pair $vez of runs side by side, one failed:" \
-            "$(cat "$pasta"/lado-"$vez"-*.erros)"
+    # Each run waited for by its own pid: bash's `wait -n` gives 127 for a job that ended
+    # before it was called, which is no failure of the script.
+    declare -A pid=()
+    for lado in a b; do
+        pacote --arvore-de-trabalho "$pasta/lado-$vez-$lado" 2>"$pasta/lado-$vez-$lado.erros" &
+        pid[$lado]=$!
+    done
+    for lado in a b; do
+        status=0
+        wait "${pid[$lado]}" || status=$?
+        [ "$status" -eq 0 ] || falha "in pair $vez of runs side by side, run $lado ended" \
+            "with status $status: $(cat "$pasta/lado-$vez-$lado.erros")"
     done
 done
 echo "pacote_do_commit: PASS"
