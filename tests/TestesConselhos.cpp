@@ -103,7 +103,7 @@ TEST(Conselhos, CadaComandoDaMensagemSeguidoDeOutraPastaDaUmaFiguraQueOJogoAceit
         fs::copy_file(fs::path(JOGO_IMAGENS) / "Objeto2.bmp", imagens / "Objeto2.bmp");
         const std::string arquivo = aspas((imagens / c.arquivo).string());
         std::string faz = c.faz;
-        for (std::size_t onde; (onde = faz.find("%s")) != std::string::npos;)
+        for (std::size_t onde = faz.find("%s"); onde != std::string::npos; onde = faz.find("%s"))
             faz.replace(onde, 2, arquivo);
         std::string saida;
         ASSERT_EQ(roda(disco(300, 200, faz), &saida), 0) << saida;

@@ -199,7 +199,9 @@ TEST(Sinais, CtrlCTerminarECtrlAltEndAcabamPeloProprioSinal) {
 TEST_P(Janela, FalhaDoModoGraficoMostraOErroESai255) {
     Partida p(opcoes(false)); // it must fail before it looks for the pictures
     p.pasta().grava("cfg/allegro.cfg", "[system]\nsystem = NONE\n");
-    p.define("ALLEGRO", p.pasta().caminho() + "/cfg");
+    // Relative to the game's folder: the library reads this variable as ASCII, and a checkout's
+    // path may not be.
+    p.define("ALLEGRO", "cfg");
     p.inicia();
     EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 255));
     EXPECT_EQ(p.saida(), "Unable to find a suitable graphics driver");
