@@ -330,9 +330,11 @@ void Mensagem::Mostra(const std::string& texto) {
     if (quebrado.empty() || quebrado.back() != '\n')
         quebrado += '\n'; // xmessage would take a text starting with '-' for an option
     static_cast<void>(std::fflush(stdout));
+    // Set before the fork, as the child of a process with threads may only exec; the game ends
+    // once the message is dismissed, and reads no locale itself.
+    static_cast<void>(setenv("LC_ALL", "C.UTF-8", 1));
     const pid_t filho = fork();
     if (filho == 0) {
-        static_cast<void>(setenv("LC_ALL", "C.UTF-8", 1));
         execlp("xmessage", "xmessage", "-xrm", "*international: true", "-buttons", "OK:101",
                "-default", "OK", "-center", quebrado.c_str(), static_cast<char*>(nullptr));
         _exit(EXIT_FAILURE);
