@@ -33,15 +33,22 @@ std::string deb() {
     return "";
 }
 
+// The second build is another builder's, with another umask, root if the first is not and an
+// ordinary user if it is: the source package and the binary ones are the same byte for byte.
 TEST(PacoteDebian, DuasConstrucoesDoMesmoFonteSaoIdenticas) {
-    // The game's package and its debug symbols.
-    const auto debs = nomes(JOGO_PACOTES, ".deb");
-    EXPECT_EQ(debs.size(), 2u);
-    EXPECT_EQ(debs, nomes(JOGO_PACOTES_2, ".deb"));
-    for (const std::string& nome : debs) {
-        const std::string primeira = le_arquivo(std::string(JOGO_PACOTES) + "/" + nome);
-        EXPECT_FALSE(primeira.empty()) << nome;
-        EXPECT_TRUE(primeira == le_arquivo(std::string(JOGO_PACOTES_2) + "/" + nome)) << nome;
+    const struct {
+        const char* extensao;
+        std::size_t quantos;
+    } partes[] = {{".deb", 2}, {".dsc", 1}, {".xz", 1}, {".gz", 1}};
+    for (const auto& parte : partes) {
+        const auto achados = nomes(JOGO_PACOTES, parte.extensao);
+        EXPECT_EQ(achados.size(), parte.quantos) << parte.extensao;
+        EXPECT_EQ(achados, nomes(JOGO_PACOTES_2, parte.extensao));
+        for (const std::string& nome : achados) {
+            const std::string primeira = le_arquivo(std::string(JOGO_PACOTES) + "/" + nome);
+            EXPECT_FALSE(primeira.empty()) << nome;
+            EXPECT_TRUE(primeira == le_arquivo(std::string(JOGO_PACOTES_2) + "/" + nome)) << nome;
+        }
     }
 }
 
