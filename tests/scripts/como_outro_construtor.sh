@@ -10,5 +10,10 @@ if [ "$(id -u)" -eq 0 ]; then
 else
     quem=(--map-root-user)
 fi
+unshare --user "${quem[@]}" true 2>/dev/null || {
+    echo "como_outro_construtor: this system makes no user namespace (unshare --user" \
+        "${quem[*]} true fails), so the other builder cannot be played" >&2
+    exit 1
+}
 if [ "$(umask)" = 0077 ]; then umask 0002; else umask 0077; fi
 exec unshare --user "${quem[@]}" "$@"
