@@ -78,6 +78,22 @@ TEST(PacoteDebian, ProgramaNaPastaDosJogosEndurecidoEDespido) {
     EXPECT_NE(saida.find(", stripped"), std::string::npos) << saida;
 }
 
+// Every date in the build is the changelog's first entry's, which for a commit not released is
+// the commit's: the manual page's too.
+TEST(PacoteDebian, ManualDatadoComoOChangelog) {
+    const std::string doc = std::string(JOGO_CONTEUDO) + "/usr/share/doc/jogo/changelog.Debian.gz";
+    const std::string manual = std::string(JOGO_CONTEUDO) + "/usr/share/man/man6/jogo.6.gz";
+    std::string data, titulo;
+    ASSERT_EQ(roda("date -u +%F -d @\"$(zcat " + aspas(doc) +
+                       " | dpkg-parsechangelog -l - -STimestamp)\"",
+                   &data),
+              0)
+        << data;
+    ASSERT_EQ(roda("zcat " + aspas(manual) + " | head -n 1", &titulo), 0) << titulo;
+    EXPECT_EQ(titulo.rfind(".TH JOGO 6 " + data.substr(0, data.find('\n')) + " ", 0), 0u)
+        << titulo << " is not dated " << data;
+}
+
 TEST(PacoteDebian, DependeSoDasBibliotecasDeExecucao) {
     std::string depende;
     ASSERT_EQ(roda("dpkg-deb -f " + aspas(deb()) + " Depends", &depende), 0);
