@@ -3,7 +3,7 @@
 # Each directory given relative is taken under the prefix in force now, as GNUInstallDirs makes
 # its CMAKE_INSTALL_FULL_* forms: `cmake --install --prefix` may have changed it since configure.
 # Expects JOGO_FONTES (the templates), JOGO_GERADOS (where to write them first), JOGO_ID,
-# JOGO_VERSAO and the directories JOGO_DIR_LANCADOR, JOGO_DIR_PROGRAMA, JOGO_DIR_DADOS (the
+# JOGO_VERSAO, JOGO_DATA (the manual page's) and the directories JOGO_DIR_LANCADOR, JOGO_DIR_PROGRAMA, JOGO_DIR_DADOS (the
 # data root) and JOGO_DIR_MANUAL, each relative or absolute.
 function(completo saida dir)
   cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE

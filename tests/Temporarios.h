@@ -65,15 +65,27 @@ public:
     const std::filesystem::path& caminho() const { return dir; }
 
     // This program's, made at its first use in `temporarios` beside the program (the system's
-    // temporary folder when that cannot be written), and TMPDIR with it.
+    // temporary folder when that cannot be written), and TMPDIR with it. A program started by
+    // another one of that folder, as a death test's child is, makes its own inside its parent's:
+    // the child ends by an abort, and what it leaves is its parent's to remove, not a crash for
+    // the cleaner to report.
     static const std::filesystem::path& deste_programa() {
-        static const Temporarios raiz(base_deste_programa());
+        static const Temporarios raiz(dentro_do_pai(base_deste_programa()));
         static const bool tmpdir = setenv("TMPDIR", raiz.caminho().c_str(), 1) == 0;
         (void)tmpdir;
         return raiz.caminho();
     }
 
 private:
+    static std::filesystem::path dentro_do_pai(const std::filesystem::path& base) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::error_code erro;
+        if (tmpdir && *tmpdir &&
+            std::filesystem::equivalent(std::filesystem::path(tmpdir).parent_path(), base, erro))
+            return tmpdir;
+        return base;
+    }
+
     static std::filesystem::path base_deste_programa() {
         std::error_code erro;
         std::filesystem::path base =

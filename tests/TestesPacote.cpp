@@ -33,15 +33,22 @@ std::string deb() {
     return "";
 }
 
+// The second build is another builder's, with another umask, root if the first is not and an
+// ordinary user if it is: the source package and the binary ones are the same byte for byte.
 TEST(PacoteDebian, DuasConstrucoesDoMesmoFonteSaoIdenticas) {
-    // The game's package and its debug symbols.
-    const auto debs = nomes(JOGO_PACOTES, ".deb");
-    EXPECT_EQ(debs.size(), 2u);
-    EXPECT_EQ(debs, nomes(JOGO_PACOTES_2, ".deb"));
-    for (const std::string& nome : debs) {
-        const std::string primeira = le_arquivo(std::string(JOGO_PACOTES) + "/" + nome);
-        EXPECT_FALSE(primeira.empty()) << nome;
-        EXPECT_TRUE(primeira == le_arquivo(std::string(JOGO_PACOTES_2) + "/" + nome)) << nome;
+    const struct {
+        const char* extensao;
+        std::size_t quantos;
+    } partes[] = {{".deb", 2}, {".dsc", 1}, {".xz", 1}, {".gz", 1}};
+    for (const auto& parte : partes) {
+        const auto achados = nomes(JOGO_PACOTES, parte.extensao);
+        EXPECT_EQ(achados.size(), parte.quantos) << parte.extensao;
+        EXPECT_EQ(achados, nomes(JOGO_PACOTES_2, parte.extensao));
+        for (const std::string& nome : achados) {
+            const std::string primeira = le_arquivo(std::string(JOGO_PACOTES) + "/" + nome);
+            EXPECT_FALSE(primeira.empty()) << nome;
+            EXPECT_TRUE(primeira == le_arquivo(std::string(JOGO_PACOTES_2) + "/" + nome)) << nome;
+        }
     }
 }
 
@@ -69,6 +76,22 @@ TEST(PacoteDebian, ProgramaNaPastaDosJogosEndurecidoEDespido) {
         << saida;
     EXPECT_EQ(roda("file -b " + aspas(programa), &saida), 0);
     EXPECT_NE(saida.find(", stripped"), std::string::npos) << saida;
+}
+
+// Every date in the build is the changelog's first entry's, which for a commit not released is
+// the commit's: the manual page's too.
+TEST(PacoteDebian, ManualDatadoComoOChangelog) {
+    const std::string doc = std::string(JOGO_CONTEUDO) + "/usr/share/doc/jogo/changelog.Debian.gz";
+    const std::string manual = std::string(JOGO_CONTEUDO) + "/usr/share/man/man6/jogo.6.gz";
+    std::string data, titulo;
+    ASSERT_EQ(roda("date -u +%F -d @\"$(zcat " + aspas(doc) +
+                       " | dpkg-parsechangelog -l - -STimestamp)\"",
+                   &data),
+              0)
+        << data;
+    ASSERT_EQ(roda("zcat " + aspas(manual) + " | head -n 1", &titulo), 0) << titulo;
+    EXPECT_EQ(titulo.rfind(".TH JOGO 6 " + data.substr(0, data.find('\n')) + " ", 0), 0u)
+        << titulo << " is not dated " << data;
 }
 
 TEST(PacoteDebian, DependeSoDasBibliotecasDeExecucao) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -116,6 +117,28 @@ TEST(Temporarios, ScriptTerminaComSeuStatusENadaDeixa) {
                    R"( script sh -c 'test -d "$TMPDIR" && exit 3')"),
               3);
     EXPECT_TRUE(fs::is_empty(base.caminho()));
+}
+
+// A death test's child runs this program again, and ends by an abort with its folder in place:
+// that folder is inside its parent's, which removes it, so the cleaner finds nothing of the
+// child's to report as a crash.
+TEST(Temporarios, FilhoDeUmTesteDeMorteFicaNaPastaDoPai) {
+    const fs::path& raiz = Temporarios::deste_programa();
+    const std::string estilo = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child runs the program from its start
+    EXPECT_DEATH(
+        {
+            const Pasta pasta{"filho"};
+            std::abort();
+        },
+        "");
+    GTEST_FLAG_SET(death_test_style, estilo);
+    const std::string prefixo = std::string(program_invocation_short_name) + "-";
+    std::vector<std::string> do_filho;
+    for (const auto& e : fs::directory_iterator(raiz))
+        if (e.path().filename().string().rfind(prefixo, 0) == 0)
+            do_filho.push_back(e.path().filename().string());
+    EXPECT_EQ(do_filho.size(), 1u) << "no folder of the child's in " << raiz;
 }
 
 // A child forked from a test that ends through its destructors, as exit() runs the static ones,

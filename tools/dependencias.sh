@@ -35,7 +35,8 @@ ESPERA_APT=${ESPERA_APT:-600}
 
 # apt-get as root. Another package manager may hold apt's lock for minutes (an unattended upgrade
 # on a desktop does): then this says so and waits, up to ESPERA_APT seconds, rather than failing
-# at once. apt itself waits only for dpkg's lock, and silently, so the waiting is done here.
+# at once. apt itself waits only for dpkg's lock, and silently, so the waiting is done here: it
+# tries again every ESPERA_APT_INTERVALO seconds (5; its test gives less).
 apt_como_root() {
     local erros status espera=0 prazo=$((SECONDS + ESPERA_APT))
     erros=$(mktemp)
@@ -50,7 +51,7 @@ apt_como_root() {
         [ "$espera" -gt 0 ] || echo "Another package manager is busy (an automatic update," \
             "perhaps): waiting for it, for up to $((ESPERA_APT / 60)) minutes" >&2
         espera=$((prazo - SECONDS))
-        sleep 5
+        sleep "${ESPERA_APT_INTERVALO:-5}"
     done
     cat "$erros" >&2
     rm -f "$erros"

@@ -2,10 +2,11 @@
 # Lint: tools/lint.sh BUILD_DIRECTORY. The C++ sources against the tree's .clang-format, every
 # shell script through shellcheck, every Python script through pyflakes and pycodestyle (at the
 # tree's 100 columns), and every C++ source of ours the build compiles (from the build's
-# compile_commands.json) through clang-tidy with the tree's .clang-tidy, one job a core.
-# Any finding fails. Only reads: nothing in the tree or the build is changed. CLANG_FORMAT,
-# CLANG_TIDY, SHELLCHECK, PYFLAKES, PYCODESTYLE and PYTHON3 name the tools when they are not the
-# ones on the PATH.
+# compile_commands.json) through clang-tidy with the tree's .clang-tidy, one job a core, each
+# source once until it or something its analysis reads changes (tools/lint_clang_tidy.py).
+# Any finding fails. Nothing in the tree is changed; in the build, only lint/, where clang-tidy's
+# clean sources are remembered. CLANG_FORMAT, CLANG_TIDY, SHELLCHECK, PYFLAKES, PYCODESTYLE and
+# PYTHON3 name the tools when they are not the ones on the PATH.
 set -euo pipefail
 build=$(cd "${1:?usage: tools/lint.sh BUILD_DIRECTORY}" && pwd)
 cd "$(dirname "$0")/.."
@@ -60,14 +61,7 @@ print("\n".join(sorted({os.path.relpath(os.path.join(e["directory"], e["file"]),
 PY
 )
 [ ${#fontes[@]} -gt 0 ] || { echo "lint: $comandos names no source of ours" >&2; exit 2; }
-echo "lint: clang-tidy, ${#fontes[@]} files"
-# Each file's findings printed whole once it is done, so that parallel jobs do not mix them.
-# shellcheck disable=SC2016 # expanded by the inner shell
-printf '%s\0' "${fontes[@]}" |
-    xargs -0 -P "$(nproc)" -n 1 bash -c \
-        'saida=$("$0" -p "$1" --quiet --warnings-as-errors="*" "$2" 2>&1) ||
-            { printf "%s\n" "$saida" | grep -v " generated\.$"; exit 1; }' "$clang_tidy" "$build" ||
-    status=1
+"$python3" tools/lint_clang_tidy.py "$clang_tidy" "$build" "${fontes[@]}" || status=1
 
 if [ "$status" -eq 0 ]; then echo "lint: clean"; else echo "lint: findings above" >&2; fi
 exit "$status"

@@ -6,7 +6,14 @@
 # When tracked files differ from that commit it stops and says so: an archive refuses a second,
 # different tarball under a version it already has. The build runs in a private temporary
 # directory, whose path dpkg-buildflags maps away: two builds of the same files are the same byte
-# for byte wherever DIRECTORY is. DEB_BUILD_OPTIONS is honoured (nocheck, parallel=N).
+# for byte wherever DIRECTORY is, and whoever builds them. DEB_BUILD_OPTIONS is honoured
+# (nocheck, parallel=N).
+#
+# The version: a release is a commit tagged v followed by the upstream version of
+# debian/changelog's first entry, and builds as that entry says. Any other commit builds as a
+# snapshot of its own, UPSTREAM+gitDATE.TIME.HASH-1 (the commit's date and time in UTC and its
+# hash's first 7 digits), from an entry written into the exported debian/changelog and dated as
+# the commit is, so that every date in the build is the commit's.
 #
 # With --arvore-de-trabalho, the tarball is made from the tracked files as they stand, changed or
 # staged, as gbp's --git-ignore-new does (for tests and trials, not for an upload). With --fonte,
@@ -45,11 +52,12 @@ cd "$raiz"
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
     para "$raiz is not a git checkout: in an unpacked source package, run dpkg-buildpackage"
 git rev-parse --verify --quiet HEAD >/dev/null || para "the checkout has no commit to build"
-versao=$(dpkg-parsechangelog -SVersion)
-upstream=${versao%-*}
 
 trabalho=$(mktemp -d "${TMPDIR:-/tmp}/jogo-pacote.XXXXXX")
 trap 'rm -rf "$trabalho"' EXIT
+# Whoever builds, root or not, with whatever umask: the same modes in every tarball, as tar
+# extracting as root would otherwise keep the archive's and anyone else applies their umask.
+umask 022
 
 # The tracked files as they stand, staged in an index of this run's own: the checkout's index is
 # only read, and its lock, which every git command that writes it takes, is never held, so a run
@@ -79,18 +87,62 @@ else
 fi
 rm "$indice"
 
-arvore="$trabalho/jogo-$upstream"
-git archive --format=tar --prefix="jogo-$upstream/" "$commit" -- . ':(exclude)debian' |
-    gzip -9n >"$trabalho/jogo_$upstream.orig.tar.gz"
-tar -C "$trabalho" -xzf "$trabalho/jogo_$upstream.orig.tar.gz"
-git archive --format=tar "$commit" debian | tar -C "$arvore" -xf -
+git show "$commit:debian/changelog" >"$trabalho/changelog"
+fonte=$(dpkg-parsechangelog -l "$trabalho/changelog" -SSource)
+versao=$(dpkg-parsechangelog -l "$trabalho/changelog" -SVersion)
+upstream=${versao%-*}
+etiquetas=()
+[ "$commit" != HEAD ] || mapfile -t etiquetas < <(git tag --points-at HEAD --list 'v[0-9]*')
+hash=$(git rev-parse "$commit")
+data=$(git log -1 --format=%ct "$commit")
+if [ ${#etiquetas[@]} -gt 0 ]; then
+    printf '%s\n' "${etiquetas[@]}" | grep -Fxq "v$upstream" || para \
+        "the last commit is tagged ${etiquetas[*]}, but debian/changelog's first entry is $versao" \
+        "a release's tag is v and the upstream version of that entry: add the release's entry" \
+        "(dch -v VERSION-1, then dch -r), commit it, and tag that commit vVERSION"
+    projeto=$(git show "$commit:CMakeLists.txt" | sed -n 's/^project([a-z]* VERSION \([^ )]*\).*/\1/p')
+    [ "$projeto" = "$upstream" ] || para \
+        "the last commit is tagged v$upstream, but CMakeLists.txt's project() is version $projeto" \
+        "a release gives both the same version"
+else
+    upstream="$upstream+git$(date -u -d "@$data" +%Y%m%d.%H%M%S).${hash:0:7}"
+    versao=$upstream-1
+fi
+
+arvore="$trabalho/$fonte-$upstream"
+# tar.umask as the umask above, whatever the builder's git configuration says.
+git -c tar.umask=022 archive --format=tar --prefix="$fonte-$upstream/" "$commit" -- . \
+    ':(exclude)debian' | gzip -9n >"$trabalho/${fonte}_$upstream.orig.tar.gz"
+tar -C "$trabalho" --no-same-owner --no-same-permissions -xzf \
+    "$trabalho/${fonte}_$upstream.orig.tar.gz"
+git -c tar.umask=022 archive --format=tar "$commit" debian |
+    tar -C "$arvore" --no-same-owner --no-same-permissions -xf -
+if [ ${#etiquetas[@]} -eq 0 ]; then
+    if [ "$commit" = HEAD ]; then
+        o_que="commit $hash"
+    else
+        o_que="the working tree over commit $(git rev-parse HEAD | cut -c1-12)"
+    fi
+    {
+        printf '%s (%s) %s; urgency=medium\n\n  * Snapshot of %s.\n\n -- %s  %s\n\n' \
+            "$fonte" "$versao" "$(dpkg-parsechangelog -l "$trabalho/changelog" -SDistribution)" \
+            "$o_que" "$(dpkg-parsechangelog -l "$trabalho/changelog" -SMaintainer)" \
+            "$(LC_ALL=C date -u -R -d "@$data")"
+        cat "$trabalho/changelog"
+    } >"$arvore/debian/changelog"
+    touch -d "@$data" "$arvore/debian/changelog"
+fi
 
 mkdir -p "$destino"
 destino=$(cd "$destino" && pwd)
+# What an earlier run left here, of any version.
+limpa_destino() {
+    rm -rf "${destino:?}/$fonte"-[0-9]* "$destino/${fonte}"_* "$destino/${fonte}"-dbgsym_*
+}
 if $so_fonte; then
-    rm -rf "${destino:?}/jogo-$upstream" "$destino/jogo_$upstream.orig.tar.gz"
-    mv "$arvore" "$trabalho/jogo_$upstream.orig.tar.gz" "$destino/"
-    echo "$destino/jogo-$upstream"
+    limpa_destino
+    mv "$arvore" "$trabalho/${fonte}_$upstream.orig.tar.gz" "$destino/"
+    echo "$destino/$fonte-$upstream"
     exit 0
 fi
 
@@ -102,8 +154,9 @@ esac
 (cd "$arvore" && dpkg-buildpackage --unsigned-source --unsigned-changes >&2) ||
     { echo "pacote: dpkg-buildpackage failed" >&2; exit 1; }
 
-rm -f "$destino"/jogo_"$upstream"* "$destino"/jogo-dbgsym_"$upstream"*
+limpa_destino
+rm "$trabalho/changelog"
 for arquivo in "$trabalho"/*; do
     [ -f "$arquivo" ] && mv "$arquivo" "$destino/"
 done
-ls "$destino"/jogo_"$versao"_*.changes
+ls "$destino/${fonte}_${versao}"_*.changes

@@ -170,30 +170,27 @@ TEST_P(Janela, OutrasTeclasNaoTerminamAPartida) {
 // Ctrl+C in the terminal, a plain termination and Ctrl+Alt+End (the library's emergency exit,
 // which sends the game SIGTERM) end the game by that very signal, as its parent reports them
 // (130, 143), and not by an abort or a crash on its way out. That came in about one run in five,
-// so each signal is sent ten times over.
+// so the soak runs this test ten times over.
 TEST(Sinais, CtrlCTerminarECtrlAltEndAcabamPeloProprioSinal) {
     const struct {
         const char* nome;
         int sinal;
         bool teclas; // held in the window, rather than sent
-        int vezes;
-    } casos[] = {{"Ctrl+C", SIGINT, false, 10},
-                 {"SIGTERM", SIGTERM, false, 10},
-                 {"Ctrl+Alt+End", SIGTERM, true, 1}};
-    for (const auto& c : casos)
-        for (int vez = 0; vez < c.vezes; ++vez) {
-            SCOPED_TRACE(std::string(c.nome) + ", time " + std::to_string(vez + 1));
-            Partida p(opcoes_do_jogo());
-            ASSERT_NO_FATAL_FAILURE(comeca(p));
-            if (c.teclas)
-                for (KeySym k : {XK_Control_L, XK_Alt_L, XK_End})
-                    p.segura(k);
-            else
-                ASSERT_EQ(kill(p.jogo().pid(), c.sinal), 0);
-            const std::optional<int> status = p.jogo().espera_fim();
-            ASSERT_TRUE(status) << "the game did not end; " << p.relato();
-            ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sinal) << p.relato();
-        }
+    } casos[] = {
+        {"Ctrl+C", SIGINT, false}, {"SIGTERM", SIGTERM, false}, {"Ctrl+Alt+End", SIGTERM, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Partida p(opcoes_do_jogo());
+        ASSERT_NO_FATAL_FAILURE(comeca(p));
+        if (c.teclas)
+            for (KeySym k : {XK_Control_L, XK_Alt_L, XK_End})
+                p.segura(k);
+        else
+            ASSERT_EQ(kill(p.jogo().pid(), c.sinal), 0);
+        const std::optional<int> status = p.jogo().espera_fim();
+        ASSERT_TRUE(status) << "the game did not end; " << p.relato();
+        ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sinal) << p.relato();
+    }
 }
 
 TEST_P(Janela, FalhaDoModoGraficoMostraOErroESai255) {
