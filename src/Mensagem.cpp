@@ -60,8 +60,11 @@ std::string conselho(const Mensagem::Recusada& r, Mensagem::Sistema sistema) {
                         : "") +
                imagemagick + magick + " picture.png -resize " + lado + "x" + lado + " " + nome;
     case Conselho::Pasta:
-        return windows ? " The game reads its pictures from the folder it is started in; the "
-                         "Start-menu shortcut starts it in the right one."
+        // The zip's folder and the install folder both hold the game's own pictures; started
+        // from the Start menu, the game is always given its pictures.
+        return windows ? " The game reads its pictures from the folder it is started in: start "
+                         "jogo.exe in the one that holds Arquivos\\Imagens, by double-clicking "
+                         "it there."
                        : " The game reads its pictures from the folder it is started in: start "
                          "it in the one that holds Arquivos/Imagens, as ./play.sh and the "
                          "installed jogo command do.";

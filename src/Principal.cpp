@@ -3,6 +3,7 @@
 #include "Constantes.h"
 #include "Mensagem.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -40,6 +41,15 @@ std::string alvo_dos_links(const std::filesystem::path& imagem) {
     return (erro ? absoluto : real).string();
 }
 
+// The file that a launcher put in place of `imagem`, as the launcher names it in
+// JOGO_ORIGEM_<its name>; empty when none does. Where no ordinary user may make a link, as on
+// Windows, the installed game's launcher hands the game a hard link or a copy of each picture.
+std::string origem_dada(const char* imagem) {
+    const std::string nome = std::filesystem::path(imagem).filename().string();
+    const char* origem = std::getenv(("JOGO_ORIGEM_" + nome).c_str());
+    return origem ? origem : "";
+}
+
 // What the player is told of a picture the game would not take: which file, where, and why.
 Mensagem::Recusada recusa(const char* imagem, Motivo motivo) {
     namespace fs = std::filesystem;
@@ -50,6 +60,8 @@ Mensagem::Recusada recusa(const char* imagem, Motivo motivo) {
     if (!erro)
         r.pasta = pasta.string();
     r.alvo = alvo_dos_links(imagem);
+    if (r.alvo.empty())
+        r.alvo = origem_dada(imagem);
     r.motivo = motivo;
     return r;
 }

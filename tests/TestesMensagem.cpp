@@ -54,8 +54,8 @@ TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
          {dois, R"(C:\Users\Ana\Desktop)", "", Motivo::DoSistema(ENOENT)},
          R"(Could not load the image "Arquivos\Imagens\Objeto2.bmp" from the folder )"
          R"("C:\Users\Ana\Desktop": No such file or directory. The game reads its pictures )"
-         "from the folder it is started in; the Start-menu shortcut starts it in the right "
-         "one."},
+         R"(from the folder it is started in: start jogo.exe in the one that holds )"
+         R"(Arquivos\Imagens, by double-clicking it there.)"},
         {"through links, not a picture",
          Sistema::Unix,
          {dois, "/tmp/jogo.x", "/home/ana/.local/share//jogo/Arquivos/Imagens/Objeto2.bmp",
