@@ -190,13 +190,22 @@ protected:
                      R"(\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Jogo)");
     }
     static std::string atalho() { return menu() + "/Jogo.lnk"; }
+    // %TEMP%, on this side (Wine 8 makes it C:\users\NAME\Temp).
     static std::string temporarios() {
-        return daqui(R"(C:\users\)" + usuario + R"(\AppData\Local\Temp)");
+        static const std::string pasta = [] {
+            std::string temp;
+            roda_no_wine("cmd /c echo %TEMP%", &temp);
+            temp.erase(temp.find_last_not_of("\r\n") + 1);
+            return daqui(temp);
+        }();
+        return pasta;
     }
     // What the launcher left in the Temp folder: it should leave nothing.
     static std::set<std::string> restos() {
         std::set<std::string> achados;
         std::error_code erro;
+        if (!fs::is_directory(temporarios()))
+            achados.insert("(no folder " + temporarios() + ")");
         for (const auto& e : fs::directory_iterator(temporarios(), erro))
             if (e.path().filename().string().rfind("jogo.", 0) == 0)
                 achados.insert(e.path().filename().string());
@@ -418,7 +427,7 @@ TEST_F(Instalador, JogoDoMenuNomeiaOArquivoDoJogador) {
     const std::optional<Atalho> a = le_atalho(le_arquivo(atalho()));
     ASSERT_TRUE(a) << "no shortcut, or not one Windows wrote: " << atalho();
     const std::string proprias = daqui(pasta_do_jogador()) + "/Arquivos/Imagens/";
-    const std::string imagens = pasta_do_jogador() + "\\Arquivos\\Imagens\\";
+    const std::string imagens = pasta_do_jogador() + R"(\Arquivos\Imagens\)";
     struct Caso {
         const char* nome;
         const char* arquivo; // the player's, holding `conteudo`
@@ -437,7 +446,7 @@ TEST_F(Instalador, JogoDoMenuNomeiaOArquivoDoJogador) {
          bmp_personagem(false),
          "lancador.exe",
          {"There is no Objeto1.bmp in your pictures folder \"" +
-          imagens.substr(0, imagens.size() - 1) + "\", but there is \"Objeto1.bmp.png\""}},
+          imagens.substr(0, imagens.size() - 1) + R"(", but there is "Objeto1.bmp.png")"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
