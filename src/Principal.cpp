@@ -3,9 +3,11 @@
 #include "Constantes.h"
 #include "Mensagem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,16 +40,47 @@ std::string alvo_dos_links(const std::filesystem::path& imagem) {
     // Its folders as they really are, with no "..": the file itself may well be missing.
     const fs::path absoluto = fs::absolute(atual, erro);
     const fs::path real = fs::weakly_canonical(absoluto, erro);
-    return (erro ? absoluto : real).string();
+    return (erro ? absoluto : real).u8string();
+}
+
+// Names in the folder of `arquivo` that are it misnamed: the same letters in other capitals, or
+// its name with an ending after it, as Explorer, hiding endings, lets a player save
+// "Objeto1.bmp.png".
+std::vector<std::string> parecidos(const std::filesystem::path& arquivo) {
+    namespace fs = std::filesystem;
+    const auto minusculas = [](std::string nome) {
+        for (char& c : nome)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return nome;
+    };
+    const std::string nome = arquivo.filename().u8string();
+    const std::string procurado = minusculas(nome);
+    std::vector<std::string> achados;
+    std::error_code erro;
+    const fs::path pasta = arquivo.has_parent_path() ? arquivo.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(pasta, erro), fim; !erro && it != fim; it.increment(erro)) {
+        const std::string outro = it->path().filename().u8string();
+        const std::string baixo = minusculas(outro);
+        if (outro != nome && (baixo == procurado || baixo.rfind(procurado + ".", 0) == 0))
+            achados.push_back(outro);
+    }
+    std::sort(achados.begin(), achados.end());
+    return achados;
 }
 
 // The file that a launcher put in place of `imagem`, as the launcher names it in
 // JOGO_ORIGEM_<its name>; empty when none does. Where no ordinary user may make a link, as on
 // Windows, the installed game's launcher hands the game a hard link or a copy of each picture.
 std::string origem_dada(const char* imagem) {
-    const std::string nome = std::filesystem::path(imagem).filename().string();
-    const char* origem = std::getenv(("JOGO_ORIGEM_" + nome).c_str());
-    return origem ? origem : "";
+    const std::filesystem::path nome = std::filesystem::path(imagem).filename();
+#ifdef _WIN32
+    // Windows keeps the environment in UTF-16: read so, a folder's name is had whole.
+    const wchar_t* origem = _wgetenv((L"JOGO_ORIGEM_" + nome.wstring()).c_str());
+#else
+    const char* origem = std::getenv(("JOGO_ORIGEM_" + nome.string()).c_str());
+#endif
+    return origem ? std::filesystem::path(origem).u8string() : "";
 }
 
 // What the player is told of a picture the game would not take: which file, where, and why.
@@ -58,11 +91,16 @@ Mensagem::Recusada recusa(const char* imagem, Motivo motivo) {
     std::error_code erro;
     const fs::path pasta = fs::current_path(erro);
     if (!erro)
-        r.pasta = pasta.string();
+        r.pasta = pasta.u8string();
     r.alvo = alvo_dos_links(imagem);
     if (r.alvo.empty())
         r.alvo = origem_dada(imagem);
     r.motivo = motivo;
+    if (motivo.getconselho() == Motivo::Conselho::Pasta) {
+        const fs::path arquivo = r.alvo.empty() ? fs::path(imagem) : fs::u8path(r.alvo);
+        r.parecidos = parecidos(arquivo);
+        r.pasta_existe = fs::is_directory(arquivo.parent_path(), erro);
+    }
     return r;
 }
 
