@@ -59,10 +59,13 @@ constroi() {
     registra "$jogo/construcao.log" cmake --build "$jogo" --target jogo lancador jogo_sem_teclado \
         -j "$(nproc)"
 
-    # The zip and the installer hold the same files, with the same dates and modes.
-    local pasta=$dir/jogo-windows/Jogo
-    rm -rf "$dir/jogo-windows" "$dir/jogo-windows.zip" "$dir/jogo-setup.exe"
-    mkdir -p "$pasta/Arquivos/Imagens"
+    # The zip and the installer hold the same files, with the same dates and modes; the installer
+    # adds the launcher, dated and moded alike (makensis keeps each file's date).
+    local pasta=$dir/jogo-windows/Jogo so_instalado=$dir/so-instalado
+    rm -rf "$dir/jogo-windows" "$dir/jogo-windows.zip" "$dir/jogo-setup.exe" "$so_instalado"
+    mkdir -p "$pasta/Arquivos/Imagens" "$so_instalado"
+    install -m 644 "$jogo/lancador.exe" "$so_instalado/"
+    touch -d "@$SOURCE_DATE_EPOCH" "$so_instalado/lancador.exe"
     cp "$jogo/jogo.exe" "$pasta/"
     cp Arquivos/Imagens/Objeto1.bmp Arquivos/Imagens/Objeto2.bmp "$pasta/Arquivos/Imagens/"
     sed 's/$/\r/' LICENSE >"$pasta/LICENSE.txt"
@@ -71,7 +74,7 @@ constroi() {
     find "$dir/jogo-windows" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
     (cd "$dir/jogo-windows" && find Jogo | LC_ALL=C sort | zip -qX -@ "$dir/jogo-windows.zip")
     registra "$dir/instalador.log" makensis -V2 -WX -DPASTA="$pasta" -DCONSTRUCAO="$jogo" \
-        -DSAIDA="$dir/jogo-setup.exe" windows/instalador.nsi
+        -DSO_INSTALADO="$so_instalado" -DSAIDA="$dir/jogo-setup.exe" windows/instalador.nsi
 }
 
 constroi "$saida"

@@ -1,5 +1,6 @@
 ; The Windows installer, jogo-setup.exe, built by tools/windows.sh with Debian's makensis:
-;   makensis -DPASTA=<the zip's Jogo folder> -DCONSTRUCAO=<the game's build> -DSAIDA=<the .exe>
+;   makensis -DPASTA=<the zip's Jogo folder> -DCONSTRUCAO=<the game's build>
+;            -DSO_INSTALADO=<a folder holding lancador.exe> -DSAIDA=<the .exe>
 ; It installs for the current user alone, into their own programs folder, so it never asks for
 ; administrator rights; /S installs and uninstalls silently.
 
@@ -200,7 +201,7 @@ Section
     SetShellVarContext current
     SetOutPath "$INSTDIR"
     File "${PASTA}/jogo.exe"
-    File "${CONSTRUCAO}/lancador.exe"
+    File "${SO_INSTALADO}/lancador.exe"
     File "${PASTA}/LICENSE.txt"
     File "${PASTA}/HOW-TO-PLAY.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
