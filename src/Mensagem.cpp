@@ -65,6 +65,15 @@ std::string aspas(const std::string& palavra, Mensagem::Sistema sistema, bool po
     return "\"" + palavra + "\"";
 }
 
+// ImageMagick reads a % in the name it writes, and in one it reads a frame of ([0]), as the start
+// of a frame number (%d): %% is one.
+std::string para_o_imagemagick(const std::string& caminho) {
+    std::string escrito;
+    for (const char c : caminho)
+        escrito += c == '%' ? std::string("%%") : std::string(1, c);
+    return escrito;
+}
+
 // A command on a line of its own, its words quoted; `caminhos` are what `partes` name as %1, %2.
 class Comando {
 public:
@@ -82,7 +91,8 @@ public:
                 linha += aspas(caminhos.at(static_cast<std::size_t>(parte[1] - '1')), sistema,
                                powershell);
             else if (parte.rfind("BMP:%", 0) == 0)
-                linha += aspas("BMP:" + caminhos.at(static_cast<std::size_t>(parte[5] - '1')),
+                linha += aspas("BMP:" + para_o_imagemagick(
+                                            caminhos.at(static_cast<std::size_t>(parte[5] - '1'))),
                                sistema, powershell);
             else
                 linha += parte;
@@ -125,51 +135,72 @@ std::string paint(const std::string& nome, const std::string& pasta) {
            nome + " in the folder \"" + pasta + "\".";
 }
 
-std::string conselho(const Mensagem::Recusada& r, Mensagem::Sistema sistema) {
-    using Conselho = Motivo::Conselho;
-    using Tipo = Motivo::Tipo;
-    const bool windows = sistema == Mensagem::Sistema::Windows;
-    // The file itself, as the player's system writes it, and the folder it is in.
-    const std::string arquivo =
-        como_caminho(r.alvo.empty() ? junta(r.pasta, r.imagem) : r.alvo, sistema);
-    const std::string pasta = pasta_de(arquivo);
-    const std::string nome = nome_de(arquivo);
-    const std::string lado = std::to_string(TAMANHO_PERSONAGEM);
-    const std::string magick = imagemagick(sistema);
-    // Only a GIF's first frame: of an animation, ImageMagick would write a file for each.
-    const std::string origem = r.motivo.gettipo() == Tipo::Gif ? arquivo + "[0]" : arquivo;
-    const Comando comando(sistema, {origem, arquivo});
-    const Comando seu(sistema, {SEU, arquivo});
-    const std::string no_lugar =
-        " It is made a BMP in its place, " + comando.Onde() + ", with " + magick;
-    switch (r.motivo.getconselho()) {
-    case Conselho::Converter: {
+// The advice for one refusal, and the command that follows it.
+class Conselho {
+public:
+    Conselho(const Mensagem::Recusada& recusada, Mensagem::Sistema sistema_dado)
+        : r(recusada), sistema(sistema_dado), windows(sistema == Mensagem::Sistema::Windows),
+          arquivo(como_caminho(r.alvo.empty() ? junta(r.pasta, r.imagem) : r.alvo, sistema)),
+          pasta(pasta_de(arquivo)), nome(nome_de(arquivo)), magick(imagemagick(sistema)),
+          // Only a GIF's first frame: of an animation, ImageMagick would write a file for each.
+          comando(sistema,
+                  {r.motivo.gettipo() == Motivo::Tipo::Gif ? para_o_imagemagick(arquivo) + "[0]"
+                                                           : arquivo,
+                   arquivo}),
+          seu(sistema, {SEU, arquivo}) {}
+
+    std::string Texto() const {
+        switch (r.motivo.getconselho()) {
+        case Motivo::Conselho::Converter:
+            return Converter();
+        case Motivo::Conselho::Substituir:
+            return Substituir();
+        case Motivo::Conselho::Reduzir:
+            return Reduzir();
+        case Motivo::Conselho::Pasta:
+            return Falta();
+        case Motivo::Conselho::Permissao:
+            return Permissao();
+        case Motivo::Conselho::Nenhum:
+            break;
+        }
+        return "";
+    }
+
+private:
+    std::string Converter() const {
+        using Tipo = Motivo::Tipo;
         std::string texto = BMPS;
         if (windows)
             texto += " Paint does it: open the picture, " + paint(nome, pasta);
+        const std::string no_lugar =
+            " It is made a BMP in its place, " + comando.Onde() + ", with " + magick;
+        const std::string linha = comando.Linha(programa(sistema), {"%1", "BMP:%2"});
         if (r.motivo.gettipo() == Tipo::Jpeg)
             return texto +
                    " A JPEG picture has no transparency: all of it shows, with no field "
                    "through it, but where it is painted bright pink (red 255, green 0, "
                    "blue 255)." +
-                   no_lugar + ":" + comando.Linha(programa(sistema), {"%1", "BMP:%2"});
+                   no_lugar + ":" + linha;
         if (r.motivo.gettipo() == Tipo::Png || r.motivo.gettipo() == Tipo::Gif)
-            return texto + no_lugar + ", keeping its transparency:" +
-                   comando.Linha(programa(sistema), {"%1", "BMP:%2"});
+            return texto + no_lugar + ", keeping its transparency:" + linha;
         return texto + no_lugar +
-               ", which reads most BMP files; if it cannot read this one "
-               "either, save the picture again as a 24-bit BMP from the "
-               "program that made it:" +
-               comando.Linha(programa(sistema), {"%1", "BMP:%2"});
+               ", which reads most BMP files; if it cannot read this one either, save the "
+               "picture again as a 24-bit BMP from the program that made it:" +
+               linha;
     }
-    case Conselho::Substituir:
+
+    std::string Substituir() const {
         return " No tool reads a whole picture from it. Put a picture of yours in its place" +
                (windows ? ": Paint does it: open your picture, " + paint(nome, pasta) + " Or " +
                               seu.Onde() + ", with "
                         : " " + seu.Onde() + ", with ") +
                magick + ", naming your own file where this says " + SEU + ":" +
                seu.Linha(programa(sistema), {"%1", "BMP:%2"});
-    case Conselho::Reduzir:
+    }
+
+    std::string Reduzir() const {
+        const std::string lado = std::to_string(TAMANHO_PERSONAGEM);
         return " A character is " + lado + " x " + lado + " pixels." +
                (windows ? " Paint does it: open the picture, \"Resize\" it by pixels to at "
                           "most " +
@@ -181,26 +212,12 @@ std::string conselho(const Mensagem::Recusada& r, Mensagem::Sistema sistema) {
                comando.Linha(programa(sistema), {"%1", "-resize", lado + "x" + lado, "-background",
                                                  windows ? "\"#ff00ff\"" : "'#ff00ff'", "-gravity",
                                                  "center", "-extent", lado + "x" + lado, "BMP:%2"});
-    case Conselho::Pasta: {
-        if (!r.parecidos.empty()) {
-            const std::string outro = como_caminho(junta(pasta, r.parecidos.front()), sistema);
-            const Comando renomeia(sistema, {outro, arquivo});
-            const bool mesmo_nome = r.parecidos.front().size() == nome.size();
-            std::string texto = " The folder holds \"" + r.parecidos.front() + "\"" +
-                                (windows && !mesmo_nome ? " (Explorer may show it as \"" + nome +
-                                                              "\", hiding its last ending)"
-                                                        : "") +
-                                ": the game reads only the name \"" + nome + "\"" +
-                                (mesmo_nome ? ", capitals as shown" : "") + ".";
-            if (mesmo_nome && windows) // a name of its own, as ren takes it
-                return texto + " Rename it " + renomeia.Onde() + ":" +
-                       renomeia.Linha("ren", {"%1", aspas(nome, sistema, so_powershell(outro))});
-            if (mesmo_nome)
-                return texto + " Rename it " + renomeia.Onde() + ":" +
-                       renomeia.Linha("mv", {"%1", "%2"});
-            return texto + " It is made a BMP of that name " + renomeia.Onde() + ", with " +
-                   magick + ":" + renomeia.Linha(programa(sistema), {"%1", "BMP:%2"});
-        }
+    }
+
+    // A missing file: the one in its folder misnamed, or where the game looks.
+    std::string Falta() const {
+        if (!r.parecidos.empty())
+            return MalNomeada(r.parecidos.front());
         if (!r.pasta_existe && !r.alvo.empty())
             return ""; // a link to a folder that is gone: the link is what is wrong
         if (!r.pasta_existe)
@@ -213,18 +230,46 @@ std::string conselho(const Mensagem::Recusada& r, Mensagem::Sistema sistema) {
                magick + ", naming your own file where this says " + SEU + ":" +
                seu.Linha(programa(sistema), {"%1", "BMP:%2"});
     }
-    case Conselho::Permissao:
+
+    std::string MalNomeada(const std::string& parecido) const {
+        const std::string outro = como_caminho(junta(pasta, parecido), sistema);
+        const Comando renomeia(sistema, {outro, arquivo});
+        const bool mesmo_nome = parecido.size() == nome.size(); // in other capitals
+        const std::string texto = " The folder holds \"" + parecido + "\"" +
+                                  (windows && !mesmo_nome ? " (Explorer may show it as \"" + nome +
+                                                                "\", hiding its last ending)"
+                                                          : "") +
+                                  ": the game reads only the name \"" + nome + "\"" +
+                                  (mesmo_nome ? ", capitals as shown" : "") + ".";
+        if (!mesmo_nome)
+            return texto + " It is made a BMP of that name " + renomeia.Onde() + ", with " +
+                   magick + ":" + renomeia.Linha(programa(sistema), {"%1", "BMP:%2"});
+        // ren takes the new name alone.
+        return texto + " Rename it " + renomeia.Onde() + ":" +
+               (windows ? renomeia.Linha("ren", {"%1", aspas(nome, sistema, so_powershell(outro))})
+                        : renomeia.Linha("mv", {"%1", "%2"}));
+    }
+
+    std::string Permissao() const {
         if (windows)
             return " To let the game read it: right-click the file, \"Properties\", "
                    "\"Security\", and give your user \"Read\".";
         return " To let yourself read it (and any folder on the way that you may not enter, with "
                "chmod u+rx), " +
                comando.Onde() + ":" + comando.Linha("chmod", {"u+r", "%2"});
-    case Conselho::Nenhum:
-        break;
     }
-    return "";
-}
+
+    const Mensagem::Recusada& r;
+    const Mensagem::Sistema sistema;
+    const bool windows;
+    // The file itself, as the player's system writes it, and the folder it is in.
+    const std::string arquivo;
+    const std::string pasta;
+    const std::string nome;
+    const std::string magick;
+    const Comando comando; // on the file itself
+    const Comando seu;     // from the player's own picture to the file
+};
 
 } // namespace
 
@@ -236,7 +281,7 @@ std::string Mensagem::Recusa(const Recusada& recusada, Sistema sistema) {
         texto += como_caminho(recusada.imagem, sistema) + "\" from the folder \"" +
                  (recusada.pasta.empty() ? "(unknown)" : como_caminho(recusada.pasta, sistema)) +
                  "\"";
-    return texto + ": " + recusada.motivo.Texto() + "." + conselho(recusada, sistema);
+    return texto + ": " + recusada.motivo.Texto() + "." + Conselho(recusada, sistema).Texto();
 }
 
 std::string Mensagem::Quebra(const std::string& texto, std::size_t largura) {
@@ -297,9 +342,11 @@ void Mensagem::Mostra(const std::string& texto) {
     if (quebrado.empty() || quebrado.back() != '\n')
         quebrado += '\n'; // xmessage would take a text starting with '-' for an option
     static_cast<void>(std::fflush(stdout));
+    // Set before the fork, as the child of a process with threads may only exec; the game ends
+    // once the message is dismissed, and reads no locale itself.
+    static_cast<void>(setenv("LC_ALL", "C.UTF-8", 1));
     const pid_t filho = fork();
     if (filho == 0) {
-        static_cast<void>(setenv("LC_ALL", "C.UTF-8", 1));
         execlp("xmessage", "xmessage", "-xrm", "*international: true", "-buttons", "OK:101",
                "-default", "OK", "-center", quebrado.c_str(), static_cast<char*>(nullptr));
         _exit(EXIT_FAILURE);
