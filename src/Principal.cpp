@@ -4,6 +4,7 @@
 #include "Mensagem.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +69,20 @@ std::vector<std::string> parecidos(const std::filesystem::path& arquivo) {
     return achados;
 }
 
+// The file that a launcher put in place of `imagem`, as the launcher names it in
+// JOGO_ORIGEM_<its name>; empty when none does. Where no ordinary user may make a link, as on
+// Windows, the installed game's launcher hands the game a hard link or a copy of each picture.
+std::string origem_dada(const char* imagem) {
+    const std::filesystem::path nome = std::filesystem::path(imagem).filename();
+#ifdef _WIN32
+    // Windows keeps the environment in UTF-16: read so, a folder's name is had whole.
+    const wchar_t* origem = _wgetenv((L"JOGO_ORIGEM_" + nome.wstring()).c_str());
+#else
+    const char* origem = std::getenv(("JOGO_ORIGEM_" + nome.string()).c_str());
+#endif
+    return origem ? std::filesystem::path(origem).u8string() : "";
+}
+
 // What the player is told of a picture the game would not take: which file, where, and why.
 Mensagem::Recusada recusa(const char* imagem, Motivo motivo) {
     namespace fs = std::filesystem;
@@ -78,6 +93,8 @@ Mensagem::Recusada recusa(const char* imagem, Motivo motivo) {
     if (!erro)
         r.pasta = pasta.u8string();
     r.alvo = alvo_dos_links(imagem);
+    if (r.alvo.empty())
+        r.alvo = origem_dada(imagem);
     r.motivo = motivo;
     if (motivo.getconselho() == Motivo::Conselho::Pasta) {
         const fs::path arquivo = r.alvo.empty() ? fs::path(imagem) : fs::u8path(r.alvo);

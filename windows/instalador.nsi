@@ -1,11 +1,13 @@
 ; The Windows installer, jogo-setup.exe, built by tools/windows.sh with Debian's makensis:
-;   makensis -DPASTA=<the zip's Jogo folder> -DCONSTRUCAO=<the game's build> -DSAIDA=<the .exe>
+;   makensis -DPASTA=<the zip's Jogo folder> -DCONSTRUCAO=<the game's build>
+;            -DSO_INSTALADO=<a folder holding lancador.exe> -DSAIDA=<the .exe>
 ; It installs for the current user alone, into their own programs folder, so it never asks for
 ; administrator rights; /S installs and uninstalls silently.
 
 !include "${CONSTRUCAO}/instalador.nsh"
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include nsDialogs.nsh
 
 ; The game is a 64-bit program: so is its installer.
 Target amd64-unicode
@@ -37,17 +39,21 @@ VIAddVersionKey "FileDescription" "${JOGO_PRODUTO} installer"
 VIAddVersionKey "CompanyName" "${JOGO_AUTOR}"
 VIAddVersionKey "LegalCopyright" "${JOGO_COPYRIGHT}"
 
-; The game reads its pictures from the folder it starts in. Installed, that is the player's own
-; folder, where the Start-menu shortcut starts it: what the player puts there outlives every
-; reinstall and uninstall. The install folder holds the program alone.
+; The player's pictures are in a folder of their own, which holds nothing else: what the player
+; puts there outlives every reinstall and uninstall. The game's own are in the install folder,
+; beside the program. The Start menu starts the launcher, which gives the game each picture: the
+; player's when there is one, the game's own otherwise.
 !define JOGADOR "$APPDATA\${JOGO_PRODUTO}"
 !define IMAGENS "${JOGADOR}\Arquivos\Imagens"
-; Where earlier versions kept them, and where a player may have changed them.
-!define IMAGENS_ANTIGAS "$INSTDIR\Arquivos\Imagens"
+; The game's own; also where the versions before the player's folder kept the pictures, and where
+; a player may have changed them.
+!define IMAGENS_DO_JOGO "$INSTDIR\Arquivos\Imagens"
+!define MENU "$SMPROGRAMS\${JOGO_PRODUTO}"
 
 Page license
 Page directory
 Page instfiles
+Page custom Fim
 UninstallText "Jogo will be removed from your computer. Pictures of your own in %APPDATA%\Jogo \
     are kept: to remove them too, delete that folder afterwards."
 UninstPage uninstConfirm
@@ -110,46 +116,57 @@ FunctionEnd
 !insertmacro IGUAIS ""
 !insertmacro IGUAIS "un."
 
-; Push a picture's name, call: a picture an older version left in the install folder goes to the
-; player's folder. A picture of the player's wins over the game's own wherever it is; of two of
-; the player's, the one in the player's folder is played, and the other stays where it is.
-Function MudaImagem
+; Push a picture's name, call: the player's folder keeps the player's pictures alone. A copy of
+; the game's own there, which earlier versions put there, goes: with none there, the game's own
+; is played anyway. A picture of the player's in the install folder, where older versions kept
+; them, goes to the player's folder when that has none; of two of the player's, the one in the
+; player's folder is played, and the other stays where it is.
+Function ArrumaImagem
     Exch $R0
     Push $R1
-    Push $R2
-    ${If} ${FileExists} "${IMAGENS_ANTIGAS}\$R0"
-        Push "${IMAGENS_ANTIGAS}\$R0"
+    ${If} ${FileExists} "${IMAGENS}\$R0"
+        Push "${IMAGENS}\$R0"
         Push "$PLUGINSDIR\$R0"
         Call Iguais
         Pop $R1
-        StrCpy $R2 1 ; whether the player's folder holds the game's own, or nothing
-        ${If} ${FileExists} "${IMAGENS}\$R0"
-            Push "${IMAGENS}\$R0"
-            Push "$PLUGINSDIR\$R0"
-            Call Iguais
-            Pop $R2
-        ${EndIf}
-        ${If} $R2 == 1
-            CreateDirectory "${IMAGENS}"
+        ${If} $R1 == 1
             Delete "${IMAGENS}\$R0"
-            ClearErrors
-            Rename "${IMAGENS_ANTIGAS}\$R0" "${IMAGENS}\$R0"
-            ${If} ${Errors}
-            ${AndIf} $R1 != 1
-                MessageBox MB_OK|MB_ICONEXCLAMATION "Your picture ${IMAGENS_ANTIGAS}\$R0 could \
-                    not be moved to ${IMAGENS}, where the game now reads it. It stays where it \
-                    is: move it there yourself." /SD IDOK
-            ${EndIf}
-        ${ElseIf} $R1 == 1
-            Delete "${IMAGENS_ANTIGAS}\$R0"
-        ${Else}
-            DetailPrint "Kept both of your pictures: the game reads ${IMAGENS}\$R0; \
-                ${IMAGENS_ANTIGAS}\$R0 stays where it is."
         ${EndIf}
     ${EndIf}
-    Pop $R2
+    ${If} ${FileExists} "${IMAGENS_DO_JOGO}\$R0"
+        Push "${IMAGENS_DO_JOGO}\$R0"
+        Push "$PLUGINSDIR\$R0"
+        Call Iguais
+        Pop $R1
+        ${If} $R1 != 1
+        ${AndIfNot} ${FileExists} "${IMAGENS}\$R0"
+            ClearErrors
+            Rename "${IMAGENS_DO_JOGO}\$R0" "${IMAGENS}\$R0"
+            ${If} ${Errors}
+                MessageBox MB_OK|MB_ICONEXCLAMATION "Your picture ${IMAGENS_DO_JOGO}\$R0 could \
+                    not be moved to ${IMAGENS}, the folder for your pictures. It stays where it \
+                    is, and is played until you put one there." /SD IDOK
+            ${EndIf}
+        ${ElseIf} $R1 != 1
+            DetailPrint "Kept both of your pictures: the game plays ${IMAGENS}\$R0; \
+                ${IMAGENS_DO_JOGO}\$R0 stays where it is."
+        ${EndIf}
+    ${EndIf}
     Pop $R1
     Pop $R0
+FunctionEnd
+
+; The last page: where the player's pictures go, and how to reach them.
+Function Fim
+    nsDialogs::Create 1018
+    Pop $0
+    ${NSD_CreateLabel} 0 0 100% 100% "${JOGO_PRODUTO} is installed: start it from the Start \
+        menu, in its ${JOGO_PRODUTO} folder.$\r$\n$\r$\nYour own pictures go in this folder: \
+        ${IMAGENS}$\r$\n$\r$\nName them Objeto1.bmp (player one) and Objeto2.bmp (player \
+        two). Where you have none, the game plays its own. In the Start menu, Your pictures \
+        opens that folder, and How to play says the rest."
+    Pop $0
+    nsDialogs::Show
 FunctionEnd
 
 ; Push a picture's path and the name of the game's own, call: the picture goes if it is the
@@ -184,28 +201,36 @@ Section
     SetShellVarContext current
     SetOutPath "$INSTDIR"
     File "${PASTA}/jogo.exe"
+    File "${SO_INSTALADO}/lancador.exe"
     File "${PASTA}/LICENSE.txt"
     File "${PASTA}/HOW-TO-PLAY.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     !insertmacro PADROES
+    CreateDirectory "${IMAGENS}"
     Push Objeto1.bmp
-    Call MudaImagem
+    Call ArrumaImagem
     Push Objeto2.bmp
-    Call MudaImagem
-    RMDir "${IMAGENS_ANTIGAS}"
-    RMDir "$INSTDIR\Arquivos"
-    ; The game's own pictures only where the player has none.
-    SetOutPath "${IMAGENS}"
+    Call ArrumaImagem
+    ; The game's own, over an older version's, but never over a picture of the player's that was
+    ; kept there.
+    SetOutPath "${IMAGENS_DO_JOGO}"
     SetOverwrite off
     File "${PASTA}/Arquivos/Imagens/Objeto1.bmp"
     File "${PASTA}/Arquivos/Imagens/Objeto2.bmp"
     SetOverwrite on
 
-    ; The shortcut's working folder is the output path when it is made.
-    SetOutPath "${JOGADOR}"
-    CreateShortcut "$SMPROGRAMS\${JOGO_PRODUTO}.lnk" "$INSTDIR\jogo.exe" "" "$INSTDIR\jogo.exe" 0 \
-        SW_SHOWNORMAL "" "A game for two players at one keyboard"
+    ; Earlier versions made a shortcut alone, with no folder.
+    Delete "$SMPROGRAMS\${JOGO_PRODUTO}.lnk"
+    CreateDirectory "${MENU}"
+    ; A shortcut's working folder is the output path when it is made.
+    SetOutPath "$INSTDIR"
+    CreateShortcut "${MENU}\${JOGO_PRODUTO}.lnk" "$INSTDIR\lancador.exe" "" "$INSTDIR\jogo.exe" \
+        0 SW_SHOWNORMAL "" "A game for two players at one keyboard"
+    CreateShortcut "${MENU}\How to play.lnk" "$INSTDIR\HOW-TO-PLAY.txt" "" "" 0 SW_SHOWNORMAL "" \
+        "The keys, and how to play with pictures of your own"
+    CreateShortcut "${MENU}\Your pictures.lnk" "${IMAGENS}" "" "" 0 SW_SHOWNORMAL "" \
+        "The folder for your pictures, Objeto1.bmp and Objeto2.bmp"
 
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegStr HKCU "${CHAVE}" "DisplayName" "${JOGO_PRODUTO}"
@@ -226,7 +251,12 @@ SectionEnd
 Section "Uninstall"
     SetShellVarContext current
     Delete "$SMPROGRAMS\${JOGO_PRODUTO}.lnk"
+    Delete "${MENU}\${JOGO_PRODUTO}.lnk"
+    Delete "${MENU}\How to play.lnk"
+    Delete "${MENU}\Your pictures.lnk"
+    RMDir "${MENU}"
     Delete "$INSTDIR\jogo.exe"
+    Delete "$INSTDIR\lancador.exe"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\HOW-TO-PLAY.txt"
     Delete "$INSTDIR\uninstall.exe"
@@ -234,14 +264,14 @@ Section "Uninstall"
     !insertmacro PADROES
     !insertmacro APAGA_SE_DO_JOGO "${IMAGENS}" Objeto1.bmp
     !insertmacro APAGA_SE_DO_JOGO "${IMAGENS}" Objeto2.bmp
-    !insertmacro APAGA_SE_DO_JOGO "${IMAGENS_ANTIGAS}" Objeto1.bmp
-    !insertmacro APAGA_SE_DO_JOGO "${IMAGENS_ANTIGAS}" Objeto2.bmp
+    !insertmacro APAGA_SE_DO_JOGO "${IMAGENS_DO_JOGO}" Objeto1.bmp
+    !insertmacro APAGA_SE_DO_JOGO "${IMAGENS_DO_JOGO}" Objeto2.bmp
     ; Out of the folders it removes.
     SetOutPath "$TEMP"
     RMDir "${IMAGENS}"
     RMDir "${JOGADOR}\Arquivos"
     RMDir "${JOGADOR}"
-    RMDir "${IMAGENS_ANTIGAS}"
+    RMDir "${IMAGENS_DO_JOGO}"
     RMDir "$INSTDIR\Arquivos"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${CHAVE}"

@@ -119,6 +119,9 @@ TEST_P(WineRecusa, CaixaDeMensagemDizPorQueESai255) {
     const std::string saida = caixas(p.saida());
     EXPECT_NE(saida.find(r.arquivo), std::string::npos) << saida;
     EXPECT_NE(saida.find(r.motivo), std::string::npos) << saida;
+    // The zip's game has no Start-menu entry to send the player to.
+    for (const char* atalho : {"Start-menu", "Start menu", "shortcut"})
+        EXPECT_EQ(saida.find(atalho), std::string::npos) << saida;
 }
 
 INSTANTIATE_TEST_SUITE_P(Imagens, WineRecusa, testing::ValuesIn(recusas),
@@ -127,15 +130,15 @@ INSTANTIATE_TEST_SUITE_P(Imagens, WineRecusa, testing::ValuesIn(recusas),
                          });
 
 // Giving up inside start-up, after the message box, hung in the library's shutdown until it was
-// patched (its window thread, repainting, and the main thread deadlocked on the graphics lock).
-// Twenty times in a row, none may.
-TEST_F(Wine, SemTecladoDesisteSemTravarVinteVezes) {
-    for (int vez = 1; vez <= 20; ++vez) {
+// patched (its window thread, repainting, and the main thread deadlocked on the graphics lock),
+// in about half the runs: once here, and twenty times in a row in the soak.
+void sem_teclado_desiste_sem_travar(int vezes) {
+    for (int vez = 1; vez <= vezes; ++vez) {
         SCOPED_TRACE("run " + std::to_string(vez));
         {
-            Partida::Opcoes o = opcoes(true); // started where it is, by its full path
+            Partida::Opcoes o = no_wine(ambiente("WINEPREFIX"), "", true);
             o.arquivos.clear();
-            o.executavel = ambiente("JOGO_SEM_TECLADO");
+            o.executavel = ambiente("JOGO_SEM_TECLADO"); // started where it is, by its full path
             o.classe = fs::path(o.executavel).filename().string(); // Wine's class: the .exe's name
             Partida p(o);
             p.inicia();
@@ -144,8 +147,18 @@ TEST_F(Wine, SemTecladoDesisteSemTravarVinteVezes) {
             EXPECT_NE(caixas(p.saida()).find("Could not install the keyboard"), std::string::npos)
                 << p.saida();
         }
-        TearDown();
+        encerra_wine(ambiente("WINEPREFIX"));
     }
+}
+
+TEST_F(Wine, SemTecladoDesisteSemTravar) {
+    sem_teclado_desiste_sem_travar(1);
+}
+
+// Run by tools/windows.sh --test beside its second build, not with the others.
+class WineSoak : public Wine {};
+TEST_F(WineSoak, SemTecladoDesisteSemTravarVinteVezes) {
+    sem_teclado_desiste_sem_travar(20);
 }
 
 } // namespace

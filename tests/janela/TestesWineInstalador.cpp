@@ -1,8 +1,9 @@
 // The Windows build's installer, silent, in a Wine prefix made for it alone: what it installs and
-// registers, the shortcut it makes and the game started as that shortcut says, the player's
-// pictures through reinstalls and an upgrade from the older layout, and an uninstall that leaves
-// only those. Run by tools/windows.sh --test with the others of the Windows build; these need
-// JOGO_WINDOWS_ZIP and JOGO_INSTALADOR.
+// registers, the Start-menu entries it makes, the game started as the game's entry says (each
+// picture the player's when there is one, the game's own otherwise), the player's pictures
+// through reinstalls and upgrades from the older layouts, and an uninstall that leaves only
+// those. Run by tools/windows.sh --test with the others of the Windows build; these need
+// JOGO_WINDOWS_ZIP, JOGO_INSTALADOR and JOGO_LANCADOR.
 #include <gtest/gtest.h>
 
 #include "Comando.h"
@@ -101,6 +102,17 @@ const char* descreve(Imagem i) {
     return "another";
 }
 
+// `texto` as Wine's trace writes a message box's text: a backslash or a quote escaped.
+std::string como_no_rastro(const std::string& texto) {
+    std::string escrito;
+    for (const char c : texto) {
+        if (c == '\\' || c == '"')
+            escrito += '\\';
+        escrito += c;
+    }
+    return escrito;
+}
+
 // The suite installs once, into a fresh prefix, and its tests run in order: each takes the
 // installed game as the one before left it, and the last uninstalls.
 class Instalador : public testing::Test {
@@ -109,7 +121,7 @@ protected:
         R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\invalid.jogo.jogo)";
 
     static void SetUpTestSuite() {
-        problema = faltam({"JOGO_WINDOWS_ZIP", "JOGO_INSTALADOR"});
+        problema = faltam({"JOGO_WINDOWS_ZIP", "JOGO_INSTALADOR", "JOGO_LANCADOR"});
         if (!problema.empty())
             return;
         casa = std::make_unique<Pasta>();
@@ -168,13 +180,36 @@ protected:
     static std::string pasta_instalada() {
         return R"(C:\users\)" + usuario + R"(\AppData\Local\Programs\Jogo)";
     }
-    // The player's own, where the shortcut starts the game.
+    // The player's own.
     static std::string pasta_do_jogador() {
         return R"(C:\users\)" + usuario + R"(\AppData\Roaming\Jogo)";
     }
-    static std::string atalho() {
+    // The Start menu's folder for the game, on this side.
+    static std::string menu() {
         return daqui(R"(C:\users\)" + usuario +
-                     R"(\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Jogo.lnk)");
+                     R"(\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Jogo)");
+    }
+    static std::string atalho() { return menu() + "/Jogo.lnk"; }
+    // %TEMP%, on this side (Wine 8 makes it C:\users\NAME\Temp).
+    static std::string temporarios() {
+        static const std::string pasta = [] {
+            std::string temp;
+            roda_no_wine("cmd /c echo %TEMP%", &temp);
+            temp.erase(temp.find_last_not_of("\r\n") + 1);
+            return daqui(temp);
+        }();
+        return pasta;
+    }
+    // What the launcher left in the Temp folder: it should leave nothing.
+    static std::set<std::string> restos() {
+        std::set<std::string> achados;
+        std::error_code erro;
+        if (!fs::is_directory(temporarios()))
+            achados.insert("(no folder " + temporarios() + ")");
+        for (const auto& e : fs::directory_iterator(temporarios(), erro))
+            if (e.path().filename().string().rfind("jogo.", 0) == 0)
+                achados.insert(e.path().filename().string());
+        return achados;
     }
     // The game's own picture `nome` (Objeto1.bmp, say), as the zip holds it.
     static std::string do_jogo(const std::string& nome) {
@@ -245,21 +280,24 @@ protected:
     static inline std::unique_ptr<Pasta> zip;  // unpacked, to compare with
 };
 
-// The program beside its uninstaller, and the game's pictures in the player's folder, each as the
-// zip holds it; the key "Apps & features" reads, for this user only.
+// The program and the game's own pictures, each as the zip holds it, beside the launcher and the
+// uninstaller; an empty folder for the player's pictures; the key "Apps & features" reads, for
+// this user only.
 TEST_F(Instalador, SilenciosoInstalaOsArquivosEAChave) {
     const std::string dir = daqui(pasta_instalada());
-    std::set<std::string> programa{"uninstall.exe"}, imagens;
+    std::set<std::string> programa{"uninstall.exe", "lancador.exe"};
     for (const std::string& relativo : arquivos(zip->caminho() + "/Jogo")) {
-        const bool imagem = relativo.rfind("Arquivos/", 0) == 0;
-        (imagem ? imagens : programa).insert(relativo);
+        programa.insert(relativo);
         // Compared whole, not printed: a picture's bytes would fill the log.
-        EXPECT_TRUE(le_arquivo((imagem ? daqui(pasta_do_jogador()) : dir) + "/" + relativo) ==
+        EXPECT_TRUE(le_arquivo(dir + "/" + relativo) ==
                     le_arquivo(zip->caminho() + "/Jogo/" + relativo))
             << relativo << " is not installed as the zip holds it";
     }
-    EXPECT_EQ(arquivos(dir), programa) << "the install folder holds the program alone";
-    EXPECT_EQ(arquivos(daqui(pasta_do_jogador())), imagens);
+    EXPECT_TRUE(le_arquivo(dir + "/lancador.exe") == le_arquivo(ambiente("JOGO_LANCADOR")));
+    EXPECT_EQ(arquivos(dir), programa);
+    EXPECT_TRUE(fs::is_directory(daqui(pasta_do_jogador()) + "/Arquivos/Imagens"));
+    EXPECT_EQ(arquivos(daqui(pasta_do_jogador())), std::set<std::string>{})
+        << "the player's folder holds the player's pictures alone";
     // Where HOW-TO-PLAY.txt sends the player.
     std::string appdata;
     ASSERT_EQ(roda_no_wine("cmd /c echo %APPDATA%", &appdata), 0) << appdata;
@@ -301,42 +339,140 @@ TEST_F(Instalador, SilenciosoInstalaOsArquivosEAChave) {
         << "registered for every user";
 }
 
-// The Start-menu shortcut names jogo.exe and starts it in the player's folder: started so, the
-// game shows the picture the player put there, and ends with 0 on Escape.
-TEST_F(Instalador, AtalhoAbreOJogoComAsImagensDoJogador) {
-    const std::optional<Atalho> a = le_atalho(le_arquivo(atalho()));
-    ASSERT_TRUE(a) << "no shortcut, or not one Windows wrote: " << atalho();
-    EXPECT_EQ(a->alvo, pasta_instalada() + "\\jogo.exe");
-    ASSERT_EQ(a->pasta, pasta_do_jogador()) << "the shortcut's working folder";
-
-    const std::string dados = daqui(pasta_do_jogador());
-    poe(dados + "/" + IMAGEM_DOIS, Imagem::DoJogadorB);
-    // As Windows starts a shortcut's program: in the shortcut's working folder. The scratch
-    // directory, where the test starts, has no pictures.
-    {
-        Partida p(no_prefixo(a->pasta));
-        p.executa(daqui(a->alvo));
-        p.inicia();
-        ASSERT_TRUE(p.acha_janela(PRAZO_WINE)) << p.relato();
-        EXPECT_TRUE(mostra_os_dois(p, dados, PRAZO_WINE)) << p.relato();
-        termina(p, PRAZO_WINE);
+// The Start menu's folder for the game: the game itself, through its launcher; the how-to-play
+// text; and the folder for the player's pictures. The single shortcut of earlier versions is gone.
+TEST_F(Instalador, MenuIniciarTemOJogoComoJogarEAsImagens) {
+    const std::map<std::string, std::string> alvos{
+        {"Jogo.lnk", pasta_instalada() + "\\lancador.exe"},
+        {"How to play.lnk", pasta_instalada() + "\\HOW-TO-PLAY.txt"},
+        {"Your pictures.lnk", pasta_do_jogador() + "\\Arquivos\\Imagens"},
+    };
+    std::set<std::string> nomes;
+    for (const auto& [nome, alvo] : alvos)
+        nomes.insert(nome);
+    EXPECT_EQ(arquivos(menu()), nomes);
+    for (const auto& [nome, alvo] : alvos) {
+        const std::optional<Atalho> a = le_atalho(le_arquivo(menu() + "/" + nome));
+        EXPECT_TRUE(a && a->alvo == alvo) << nome << ": not a shortcut to " << alvo;
     }
-    encerra_wine(prefixo());
+    EXPECT_FALSE(fs::exists(menu() + ".lnk"));
 }
 
-// Double-clicked in the install folder, the game is started where there are no pictures: it says
-// which it cannot find, and why, in a message box, and ends with 255.
-TEST_F(Instalador, NaPastaInstaladaDizQueFaltaAImagem) {
-    {
-        Partida p(no_prefixo(pasta_instalada()));
-        p.inicia();
-        ASSERT_TRUE(p.fecha_caixa_de_mensagem(PRAZO_WINE)) << "no message box; " << p.relato();
-        EXPECT_TRUE(saiu_com(p.jogo().espera_fim(PRAZO_WINE), 255)) << p.relato();
-        const std::string texto = caixas(p.saida());
-        EXPECT_NE(texto.find("Objeto1.bmp"), std::string::npos) << texto;
-        EXPECT_NE(texto.find("No such file or directory"), std::string::npos) << texto;
+// The game as its Start-menu entry starts it: each picture is the player's when the player's
+// folder holds one (in whatever letter case, as Windows finds it), and the game's own otherwise,
+// from the install folder; so a player's picture deleted gives the game's back. Started in the
+// install folder, jogo.exe plays the game's own too. Each ends with 0 on Escape, and the
+// launcher leaves nothing behind.
+TEST_F(Instalador, JogoDoMenuUsaAsImagensDoJogadorOuAsDoJogo) {
+    const std::optional<Atalho> a = le_atalho(le_arquivo(atalho()));
+    ASSERT_TRUE(a) << "no shortcut, or not one Windows wrote: " << atalho();
+    const std::string proprias = daqui(pasta_do_jogador()) + "/Arquivos/Imagens/";
+    const std::string do_jogo = daqui(pasta_instalada()) + "/Arquivos/Imagens/";
+    struct Caso {
+        const char* nome;
+        std::map<std::string, Imagem> do_jogador; // by file name, in the player's folder
+        bool direto;                              // jogo.exe itself, in the install folder
+        std::string um, dois;                     // the pictures it must show
+    };
+    const Caso casos[] = {
+        {"the player's second",
+         {{"Objeto2.bmp", Imagem::DoJogadorB}},
+         false,
+         do_jogo + "Objeto1.bmp",
+         proprias + "Objeto2.bmp"},
+        {"the player's second deleted",
+         {},
+         false,
+         do_jogo + "Objeto1.bmp",
+         do_jogo + "Objeto2.bmp"},
+        {"the player's first, in small letters",
+         {{"objeto1.bmp", Imagem::DoJogadorA}},
+         false,
+         proprias + "objeto1.bmp",
+         do_jogo + "Objeto2.bmp"},
+        {"jogo.exe in the install folder",
+         {{"Objeto2.bmp", Imagem::DoJogadorB}},
+         true,
+         do_jogo + "Objeto1.bmp",
+         do_jogo + "Objeto2.bmp"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(proprias);
+        fs::create_directories(proprias);
+        for (const auto& [nome, imagem] : c.do_jogador)
+            std::ofstream(proprias + nome, std::ios::binary) << *bytes(imagem, "Objeto1.bmp");
+        {
+            // As Windows starts a shortcut's program: in the shortcut's working folder.
+            Partida p(no_prefixo(c.direto ? pasta_instalada() : a->pasta));
+            if (!c.direto)
+                p.executa(daqui(a->alvo));
+            p.inicia();
+            ASSERT_TRUE(p.acha_janela(PRAZO_WINE)) << p.relato();
+            EXPECT_TRUE(mostra(p, c.um, c.dois, PRAZO_WINE)) << p.relato();
+            termina(p, PRAZO_WINE);
+        }
+        encerra_wine(prefixo());
+        EXPECT_EQ(restos(), std::set<std::string>{}) << "left in " << temporarios();
     }
-    encerra_wine(prefixo());
+    fs::remove_all(proprias);
+    fs::create_directories(proprias);
+}
+
+// What the player is told through the launcher: a refused picture of the player's is named as the
+// player's own file, not as what the launcher handed the game; a picture named as Explorer's hidden
+// extensions make it, and no picture of that name, is named with the name it must have. Each in a
+// message box, then 255; the player's file as it was, and nothing left behind.
+TEST_F(Instalador, JogoDoMenuNomeiaOArquivoDoJogador) {
+    const std::optional<Atalho> a = le_atalho(le_arquivo(atalho()));
+    ASSERT_TRUE(a) << "no shortcut, or not one Windows wrote: " << atalho();
+    const std::string proprias = daqui(pasta_do_jogador()) + "/Arquivos/Imagens/";
+    const std::string imagens = pasta_do_jogador() + R"(\Arquivos\Imagens\)";
+    struct Caso {
+        const char* nome;
+        const char* arquivo; // the player's, holding `conteudo`
+        std::string conteudo;
+        const char* classe;             // of the program that says it
+        std::vector<std::string> ditos; // in its message box
+    };
+    const Caso casos[] = {
+        {"a text as the second",
+         "Objeto2.bmp",
+         "just some text\r\n",
+         "jogo.exe",
+         {imagens + "Objeto2.bmp", "not a BMP"}},
+        {"a PNG's name under a hidden extension",
+         "Objeto1.bmp.png",
+         bmp_personagem(false),
+         "lancador.exe",
+         {"There is no Objeto1.bmp in your pictures folder \"" +
+          imagens.substr(0, imagens.size() - 1) + R"(", but there is "Objeto1.bmp.png")"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(proprias);
+        fs::create_directories(proprias);
+        std::ofstream(proprias + c.arquivo, std::ios::binary) << c.conteudo;
+        {
+            Partida::Opcoes o = no_prefixo(a->pasta);
+            o.executavel = daqui(a->alvo);
+            o.classe = c.classe;
+            Partida p(o);
+            p.inicia();
+            ASSERT_TRUE(p.fecha_caixa_de_mensagem(PRAZO_WINE)) << "no message box; " << p.relato();
+            EXPECT_TRUE(saiu_com(p.jogo().espera_fim(PRAZO_WINE), 255)) << p.relato();
+            const std::string texto = caixas(p.saida());
+            for (const std::string& dito : c.ditos)
+                EXPECT_NE(texto.find(como_no_rastro(dito)), std::string::npos)
+                    << dito << " not in: " << texto;
+            EXPECT_EQ(texto.find("Temp"), std::string::npos) << texto;
+        }
+        encerra_wine(prefixo());
+        EXPECT_TRUE(le_arquivo(proprias + c.arquivo) == c.conteudo) << "the player's file changed";
+        EXPECT_EQ(restos(), std::set<std::string>{}) << "left in " << temporarios();
+    }
+    fs::remove_all(proprias);
+    fs::create_directories(proprias);
 }
 
 // What one of the game's picture files holds, in the install folder (where versions before this
@@ -348,19 +484,20 @@ struct Reinstalacao {
 };
 
 // Reinstalling never puts the game's picture over the player's, wherever the player's is; an
-// upgrade from the older layout brings the player's picture to the folder the game now reads; a
-// picture is lost nowhere; and the game's own fills in only where the player has none. Two cases
-// an install, one for each picture.
+// upgrade from the oldest layout brings the player's picture from the install folder to the
+// player's folder; a copy of the game's own that an earlier version put in the player's folder
+// goes; a picture of the player's is lost nowhere; and the game's own are in the install folder,
+// unless a picture of the player's was kept there. Two cases an install, one for each picture.
 TEST_F(Instalador, ReinstalarGuardaAsImagensDoJogador) {
     constexpr Imagem nada = Imagem::Nenhuma, jogo = Imagem::DoJogo, a = Imagem::DoJogadorA,
                      b = Imagem::DoJogadorB;
     const Reinstalacao casos[] = {
-        {"an upgrade: the player's, from the install folder", a, nada, a, nada},
-        {"the game's own beside the player's", jogo, b, b, nada},
-        {"the player's over the game's own", a, jogo, a, nada},
-        {"a reinstall: the player's", nada, b, b, nada},
+        {"an upgrade: the player's, from the install folder", a, nada, a, jogo},
+        {"the game's own beside the player's", jogo, b, b, jogo},
+        {"the player's over the game's own", a, jogo, a, jogo},
+        {"a reinstall: the player's", nada, b, b, jogo},
         {"the player's in both", a, b, b, a},
-        {"none left", nada, nada, jogo, nada},
+        {"none left, or the game's own", nada, jogo, nada, jogo},
     };
     const std::string antigas = daqui(pasta_instalada()) + "/Arquivos/Imagens/";
     const std::string do_jogador = daqui(pasta_do_jogador()) + "/Arquivos/Imagens/";
@@ -383,6 +520,29 @@ TEST_F(Instalador, ReinstalarGuardaAsImagensDoJogador) {
     }
 }
 
+// Installed again as a player installs it, in a window, with Return on each page: its last page
+// says where the player's pictures go. Wine's trace of each window made holds the page's text.
+TEST_F(Instalador, UltimaPaginaDizOndeVaoAsImagens) {
+    Partida::Opcoes o = no_wine(prefixo(), "", false);
+    o.executavel = ambiente("JOGO_INSTALADOR");
+    o.classe = fs::path(o.executavel).filename().string();
+    o.env["WINEDEBUG"] = "-all,trace+win";
+    std::string texto;
+    {
+        Partida p(o);
+        p.inicia();
+        ASSERT_TRUE(p.fecha_caixa_de_mensagem(std::chrono::minutes(3)))
+            << "the installer's window did not close; " << p.relato().substr(0, 2000);
+        EXPECT_TRUE(saiu_com(p.jogo().espera_fim(PRAZO_WINE), 0));
+        texto = p.saida();
+    }
+    encerra_wine(prefixo());
+    const std::string dito =
+        "Your own pictures go in this folder: " + pasta_do_jogador() + "\\Arquivos\\Imagens";
+    EXPECT_NE(texto.find(como_no_rastro(dito)), std::string::npos)
+        << dito << " not in the installer's windows";
+}
+
 // Last: the uninstaller, run as "Apps & features" runs it for a silent uninstall. It leaves the
 // pictures the player changed, wherever they are, and nothing else: the game's own go, wherever
 // they are, and so do the folders left empty.
@@ -401,7 +561,7 @@ TEST_F(Instalador, DesinstalacaoSilenciosaSoDeixaAsImagensDoJogador) {
     EXPECT_EQ(qual(antigas + "Objeto1.bmp", "Objeto1.bmp"), descreve(Imagem::DoJogadorA));
     EXPECT_EQ(arquivos(daqui(pasta_do_jogador())), std::set<std::string>{IMAGEM_UM});
     EXPECT_EQ(qual(do_jogador + "Objeto1.bmp", "Objeto1.bmp"), descreve(Imagem::DoJogadorB));
-    EXPECT_FALSE(fs::exists(atalho())) << "the shortcut is still there";
+    EXPECT_FALSE(fs::exists(menu())) << "the Start menu's entries are still there";
     EXPECT_FALSE(chave(CHAVE)) << "the uninstall key is still there";
 
     // With the player's pictures gone too, nothing at all is left.

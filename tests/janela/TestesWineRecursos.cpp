@@ -1,7 +1,7 @@
-// What the Windows build's two programs, jogo.exe and the installer, carry for Explorer and for
-// Windows itself, read with wrestool: the icon, the version information and the manifest. Run by
-// tools/windows.sh --test with the others of the Windows build; these need JOGO_WINDOWS_ZIP and
-// JOGO_INSTALADOR, but not Wine.
+// What the Windows build's programs, jogo.exe, the installer and the installed game's launcher,
+// carry for Explorer and for Windows itself, read with wrestool: the icon, the version
+// information and the manifest. Run by tools/windows.sh --test with the others of the Windows
+// build; these need JOGO_WINDOWS_ZIP, JOGO_INSTALADOR and JOGO_LANCADOR, but not Wine.
 #include <gtest/gtest.h>
 
 #include "Comando.h"
@@ -39,7 +39,8 @@ void PrintTo(const Programa& p, std::ostream* os) {
 class Recursos : public testing::TestWithParam<Programa> {
 protected:
     void SetUp() override {
-        const std::string problema = faltam({"JOGO_WINDOWS_ZIP", "JOGO_INSTALADOR"});
+        const std::string problema =
+            faltam({"JOGO_WINDOWS_ZIP", "JOGO_INSTALADOR", "JOGO_LANCADOR"});
         if (!problema.empty())
             FAIL() << problema;
         ASSERT_TRUE(desempacota_zip(pasta.caminho(), "Jogo/jogo.exe"));
@@ -157,6 +158,7 @@ TEST_P(Recursos, ManifestoSemElevacaoComOsWindowsSuportados) {
 const Programa programas[] = {
     {"jogo", [](const std::string& pasta) { return pasta + "/Jogo/jogo.exe"; }},
     {"instalador", [](const std::string&) { return ambiente("JOGO_INSTALADOR"); }},
+    {"lancador", [](const std::string&) { return ambiente("JOGO_LANCADOR"); }},
 };
 INSTANTIATE_TEST_SUITE_P(Windows, Recursos, testing::ValuesIn(programas),
                          [](const testing::TestParamInfo<Programa>& info) {
