@@ -50,22 +50,34 @@ const char* outro_formato(const unsigned char* dados, std::size_t tamanho) {
 
 // The reader picks the depth it decodes into from the masks, not from the bit count: with masks
 // of another depth it would read the wrong number of bytes a pixel, and with any others it gives
-// up. So only these, each with the bit count it belongs to.
-bool mascaras_lidas(std::uint32_t bits, const std::uint32_t m[3]) {
+// up. So it is given only these, each with the bit count it belongs to.
+bool mascaras_do_leitor(std::uint32_t bits, const std::uint32_t m[3]) {
     if (bits == 16)
         return (m[0] == 0x7c00 && m[1] == 0x03e0 && m[2] == 0x001f) ||
                (m[0] == 0xf800 && m[1] == 0x07e0 && m[2] == 0x001f);
     return m[0] == 0xff0000 && m[1] == 0xff00 && m[2] == 0xff;
 }
 
-// The alpha the game honours: the bits the colours leave free, in 32-bit pictures and in 5-5-5
-// 16-bit ones. Any other alpha mask is ignored and the picture is opaque.
-std::uint32_t alfa_lido(std::uint32_t bits, bool cinco_bits_verde, std::uint32_t alfa) {
-    if (bits == 32 && alfa == 0xff000000u)
-        return alfa;
-    if (bits == 16 && cinco_bits_verde && alfa == 0x8000u)
-        return alfa;
-    return 0;
+// Whether a mask is one run of bits inside a pixel of `bits`.
+bool um_campo(std::uint32_t bits, std::uint32_t m) {
+    if (m == 0 || (bits == 16 && m > 0xffff))
+        return false;
+    while ((m & 1) == 0)
+        m >>= 1;
+    return (m & (m + 1)) == 0;
+}
+
+// Masks the game reads by writing each pixel anew at 8 bits a channel, as ImageMagick's 4-4-4-4
+// or blue-first ones: each one run of bits, none sharing a bit with another.
+bool mascaras_separadas(std::uint32_t bits, const std::uint32_t m[3]) {
+    return um_campo(bits, m[0]) && um_campo(bits, m[1]) && um_campo(bits, m[2]) &&
+           (m[0] & m[1]) == 0 && (m[0] & m[2]) == 0 && (m[1] & m[2]) == 0;
+}
+
+// The alpha the game honours: any one run of bits the colours leave free. Any other alpha mask
+// is ignored and the picture is opaque.
+std::uint32_t alfa_lido(std::uint32_t bits, const std::uint32_t m[3], std::uint32_t alfa) {
+    return um_campo(bits, alfa) && (alfa & (m[0] | m[1] | m[2])) == 0 ? alfa : 0;
 }
 
 // Walks a run-length stream as the reader does, refusing any run, copy or jump that would land
@@ -177,8 +189,10 @@ bool comprimida(const FormaBmp& f) {
     return f.compressao == RLE8 || f.compressao == RLE4;
 }
 
-std::uint64_t bytes_por_pixel(std::uint32_t bits) {
-    return bits <= 8 ? 1 : bits / 8; // palette pictures decode into 8 bits
+std::uint64_t bytes_por_pixel(const FormaBmp& f) {
+    if (f.expande) // written anew at 32 bits
+        return 4;
+    return f.bits <= 8 ? 1 : f.bits / 8; // palette pictures decode into 8 bits
 }
 
 // What the check reads from the headers besides what the reader is told.
@@ -274,18 +288,24 @@ const char* le_mascaras(const unsigned char* dados, std::size_t tamanho, const C
             m = le32(dados + onde);
             onde += 4;
         }
-        if (!mascaras_lidas(f.bits, f.mascaras))
-            return "its colour masks are not ones the game can read";
+        if (!mascaras_do_leitor(f.bits, f.mascaras)) {
+            if (!mascaras_separadas(f.bits, f.mascaras))
+                return "its colour masks are not ones the game can read";
+            f.expande = true;
+        }
+    } else if (f.bits == 16 || f.bits == 32) { // the masks a plain file of the depth implies
+        const std::uint32_t m16[3] = {0x7c00, 0x03e0, 0x001f}, m32[3] = {0xff0000, 0xff00, 0xff};
+        std::copy(std::begin(f.bits == 16 ? m16 : m32), std::end(f.bits == 16 ? m16 : m32),
+                  std::begin(f.mascaras));
     }
-    if (c.tamanho >= V3)
-        f.alfa = alfa_lido(f.bits, f.compressao == SEM_COMPRESSAO || f.mascaras[0] == 0x7c00,
-                           le32(dados + 14 + 52));
+    if (c.tamanho >= V3 && (f.bits == 16 || f.bits == 32))
+        f.alfa = alfa_lido(f.bits, f.mascaras, le32(dados + 14 + 52));
     // A 40-byte header declares no alpha, and its fourth byte is the writer's to fill: Windows
     // leaves it 0, Pillow writes its alpha there. Only a fourth byte of nothing but 0 and 255 is
     // taken for alpha, as browsers take it.
     if (c.tamanho == WINDOWS && f.bits == 32) {
-        f.alfa = 0xff000000u;
-        f.alfa_binario = true;
+        f.alfa = alfa_lido(f.bits, f.mascaras, 0xff000000u);
+        f.alfa_binario = f.alfa != 0;
     }
     f.paleta = static_cast<std::size_t>(depois_do_cabecalho);
     return nullptr;
@@ -295,7 +315,7 @@ const char* le_mascaras(const unsigned char* dados, std::size_t tamanho, const C
 // converts it to the depth in force: both exist at once.
 const char* confere_memoria(const FormaBmp& f) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(f.largura) * f.altura;
-    const std::uint64_t lido = pixels * bytes_por_pixel(f.bits);
+    const std::uint64_t lido = pixels * bytes_por_pixel(f);
     const std::uint64_t convertido = pixels * ((get_color_depth() + 7) / 8);
     if (lido > VerificacaoBmp::IMAGEM_MAXIMA || convertido > VerificacaoBmp::IMAGEM_MAXIMA)
         return MEMORIA;
