@@ -52,6 +52,13 @@ Rgba pixel(const std::string& fonte, int x, int y) {
         p.a = p.a ? 255 : 0;
         return p;
     }
+    if (fonte == "dezessete") { // 4 bits a channel, exactly: multiples of 17
+        Rgba p = pixel_colorido(x, y);
+        for (int* c : {&p.r, &p.g, &p.b})
+            *c = (*c + 8) / 17 * 17;
+        p.a = p.a ? 255 : 0;
+        return p;
+    }
     if (fonte == "duas")
         return (x + y) % 3 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
     if (x >= 1 && x <= 3 && y >= 1 && y <= 2)
@@ -93,6 +100,11 @@ const Variante variantes[] = {
     {"imagemagick_alfa_bmp2", "cores", CONVERT "{in}.pam BMP2:{out}", 12, 24, 0, false},
     // Its palette pictures are run-length encoded unless told otherwise, with every row padded
     // to whole words of pixels, which runs past the row's end.
+    // 4 bits a channel and of alpha, under their masks, drawn at 8 bits a channel by repeating
+    // the 4 (0xf is 0xff), the inverse of ImageMagick's writer. Its own reader (6.9) shifts them
+    // instead and shows full as 0xf0.
+    {"imagemagick_argb4444", "dezessete", CONVERT "{in}.pam -define bmp:subtype=ARGB4444 {out}",
+     124, 16, 3, true},
     {"imagemagick_paleta", "cores", CONVERT "{in}.ppm -type Palette {out}", 124, 8, 1, false},
     {"imagemagick_paleta_bmp3", "cores", CONVERT "{in}.ppm -type Palette BMP3:{out}", 40, 8, 1,
      false},
@@ -124,7 +136,7 @@ class ComFontes : public testing::Test {
 protected:
     void SetUp() override {
         inicia_biblioteca();
-        for (const char* fonte : {"cores", "binaria", "dezesseis", "duas"})
+        for (const char* fonte : {"cores", "binaria", "dezesseis", "dezessete", "duas"})
             escreve_fonte(fonte);
     }
     void TearDown() override { set_color_depth(32); }
@@ -229,6 +241,29 @@ INSTANTIATE_TEST_SUITE_P(Arquivos, Ferramenta, testing::ValuesIn(variantes),
                          [](const testing::TestParamInfo<Variante>& info) {
                              return std::string(info.param.nome);
                          });
+
+// ImageMagick's BMP3: with a 16-bit subtype announces bit masks and writes none: whether its
+// pixels are 5-6-5, 5-5-5 or 4-4-4-4 is nowhere in the file (ImageMagick itself reads them back
+// wrong). The game says so rather than guess.
+TEST_F(ComFontes, Bmp3De16BitsSemMascarasERecusado) {
+    // The alpha subtypes apply to pictures with alpha, the others to pictures without.
+    for (const char* subtipo : {"RGB565.ppm", "RGB555.ppm", "ARGB1555.pam", "ARGB4444.pam"}) {
+        SCOPED_TRACE(subtipo);
+        const std::string nome(subtipo), tipo = nome.substr(0, nome.find('.'));
+        ASSERT_TRUE(executa(CONVERT "{in}" + nome.substr(nome.find('.')) +
+                                " -define bmp:subtype=" + tipo + " BMP3:{out}",
+                            "cores", "arquivo.bmp"));
+        const std::string arquivo = le(pasta / "arquivo.bmp");
+        ASSERT_GE(arquivo.size(), 54u);
+        EXPECT_EQ(le32(arquivo, 28) & 0xffff, 16u); // 16 bits
+        EXPECT_EQ(le32(arquivo, 30), 3u);           // bit masks
+        EXPECT_EQ(le32(arquivo, 10), 54u);          // with no room for them
+        const char* motivo = "unset";
+        const Bitmap imagem(ArquivoBmp::Carrega((pasta / "arquivo.bmp").c_str(), &motivo));
+        EXPECT_EQ(imagem.bmp, nullptr);
+        EXPECT_STREQ(motivo, "its colour masks are missing");
+    }
+}
 
 } // namespace
 
