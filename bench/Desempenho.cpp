@@ -51,10 +51,10 @@ struct Palco {
     }
     static BITMAP* imagem(const char* nome) {
         const std::string caminho = std::string(JOGO_IMAGENS) + "/" + nome;
-        const char* motivo = nullptr;
+        Motivo motivo;
         BITMAP* b = ArquivoBmp::Carrega(caminho.c_str(), &motivo);
         if (!b) {
-            (void)std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo);
+            (void)std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo.Texto());
             std::exit(1);
         }
         return b;

@@ -24,10 +24,10 @@ constexpr int PASSAGENS = 500; // per repetition
 
 BITMAP* imagem(const char* nome) {
     const std::string caminho = std::string(JOGO_IMAGENS) + "/" + nome;
-    const char* motivo = nullptr;
+    Motivo motivo;
     BITMAP* b = ArquivoBmp::Carrega(caminho.c_str(), &motivo);
     if (!b) {
-        static_cast<void>(std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo));
+        static_cast<void>(std::fprintf(stderr, "%s: %s\n", caminho.c_str(), motivo.Texto()));
         std::exit(1);
     }
     return b;

@@ -9,32 +9,26 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
-namespace {
+using Tipo = Motivo::Tipo;
 
-const char* const GRANDE_DEMAIS = VerificacaoBmp::GRANDE_DEMAIS;
-const char* const SEM_MEMORIA = "there is not enough memory to read it";
-
-} // namespace
-
-const char* ArquivoBmp::Le(const char* caminho, std::vector<unsigned char>& dados) {
+Motivo ArquivoBmp::Le(const char* caminho, std::vector<unsigned char>& dados) {
     constexpr std::size_t maximo = VerificacaoBmp::ARQUIVO_MAXIMO;
     // Checked before opening: opening a FIFO, say, would wait for a writer forever.
     struct stat info {};
     if (stat(caminho, &info) != 0)
-        return std::strerror(errno);
+        return Motivo::DoSistema(errno);
     if (!S_ISREG(info.st_mode))
-        return "it is not a regular file";
+        return Tipo::NaoRegular;
     std::FILE* arquivo = std::fopen(caminho, "rb");
     if (!arquivo)
-        return std::strerror(errno);
-    const char* razao = nullptr;
+        return Motivo::DoSistema(errno);
+    Motivo razao;
     if (fstat(fileno(arquivo), &info) != 0 || !S_ISREG(info.st_mode))
-        razao = "it is not a regular file";
+        razao = Tipo::NaoRegular;
     else if (info.st_size > static_cast<std::int64_t>(maximo))
-        razao = GRANDE_DEMAIS;
+        razao = Tipo::GrandeDemais;
     else {
         try {
             // One byte more than the file should hold, to see its end; the size from stat is a
@@ -46,27 +40,23 @@ const char* ArquivoBmp::Le(const char* caminho, std::vector<unsigned char>& dado
                 if (lidos < dados.size())
                     break;
                 if (lidos > maximo) {
-                    razao = GRANDE_DEMAIS;
+                    razao = Tipo::GrandeDemais;
                     break;
                 }
                 dados.resize(std::min(dados.size() * 2, maximo + 1));
             }
             dados.resize(lidos);
             if (!razao && std::ferror(arquivo))
-                razao = "it could not be read";
+                razao = Tipo::LeituraFalhou;
         } catch (const std::bad_alloc&) {
-            razao = SEM_MEMORIA;
+            razao = Tipo::SemMemoriaParaLer;
         }
     }
     static_cast<void>(std::fclose(arquivo)); // only read: closing it loses nothing
     return razao;
 }
 
-bool ArquivoBmp::PorTamanho(const char* motivo) {
-    return VerificacaoBmp::PorTamanho(motivo);
-}
-
-const char* ArquivoBmp::Verifica(const unsigned char* dados, std::size_t tamanho) {
+Motivo ArquivoBmp::Verifica(const unsigned char* dados, std::size_t tamanho) {
     return VerificacaoBmp::Verifica(dados, tamanho);
 }
 
@@ -81,11 +71,9 @@ BITMAP* ArquivoBmp::Decodifica(const unsigned char* dados, std::size_t tamanho) 
     }
 }
 
-BITMAP* ArquivoBmp::Carrega(const char* caminho, const char** motivo, bool* lido) {
+BITMAP* ArquivoBmp::Carrega(const char* caminho, Motivo* motivo) {
     std::vector<unsigned char> dados;
-    const char* razao = Le(caminho, dados);
-    if (lido)
-        *lido = !razao;
+    Motivo razao = Le(caminho, dados);
     FormaBmp forma;
     if (!razao)
         razao = VerificacaoBmp::Verifica(dados.data(), dados.size(), &forma);
@@ -97,9 +85,9 @@ BITMAP* ArquivoBmp::Carrega(const char* caminho, const char** motivo, bool* lido
                 std::vector<unsigned char>().swap(dados);
             imagem = copia.Decodifica();
             if (!imagem)
-                razao = "the library could not read it";
+                razao = Tipo::NaoDecodificado;
         } catch (const std::bad_alloc&) {
-            razao = SEM_MEMORIA;
+            razao = Tipo::SemMemoriaParaLer;
         }
     }
     if (motivo)

@@ -4,6 +4,8 @@
 #ifndef ARQUIVOBMP_H
 #define ARQUIVOBMP_H
 
+#include "Motivo.h"
+
 #include <allegro.h>
 
 #include <cstddef>
@@ -12,26 +14,20 @@
 class ArquivoBmp {
 public:
     // Reads the whole of a regular file of at most VerificacaoBmp::ARQUIVO_MAXIMO bytes into
-    // `dados`. Returns null, or why it could not.
-    static const char* Le(const char* caminho, std::vector<unsigned char>& dados);
+    // `dados`. Returns no reason, or why it could not.
+    static Motivo Le(const char* caminho, std::vector<unsigned char>& dados);
 
     // Checks a whole BMP file of `tamanho` bytes against what the reader can decode safely in
-    // the current colour depth. Returns null when it can, or why it cannot.
-    static const char* Verifica(const unsigned char* dados, std::size_t tamanho);
+    // the current colour depth. Returns no reason when it can, or why it cannot.
+    static Motivo Verifica(const unsigned char* dados, std::size_t tamanho);
 
     // Checks and decodes a BMP file's bytes with the library's reader, in the current colour
     // depth, as load_bitmap would from a file. Null when they are refused.
     static BITMAP* Decodifica(const unsigned char* dados, std::size_t tamanho);
 
     // Reads, checks and decodes the file. On failure returns null and, when `motivo` is given,
-    // points it at the reason; `lido`, when given, says whether the file itself was read, so that
-    // the reason is about what it holds.
-    static BITMAP* Carrega(const char* caminho, const char** motivo = nullptr,
-                           bool* lido = nullptr);
-
-    // Whether a reason Carrega gives is one that the same picture made smaller would not get:
-    // the advice for it is to scale it down.
-    static bool PorTamanho(const char* motivo);
+    // sets it to the reason.
+    static BITMAP* Carrega(const char* caminho, Motivo* motivo = nullptr);
 };
 
 #endif // ARQUIVOBMP_H

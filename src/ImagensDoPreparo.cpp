@@ -32,35 +32,32 @@ void ImagensDoPreparo::Esquece() {
     destroy_bitmap(imagem);
     imagem = nullptr;
     caminho.clear();
-    motivo = nullptr;
-    lido = false;
+    motivo = {};
 }
 
-BITMAP* ImagensDoPreparo::Carrega(const char* caminho, const char** motivo, bool* lido) {
+BITMAP* ImagensDoPreparo::Carrega(const char* caminho, Motivo* motivo) {
     ImagensDoPreparo* preparo = aberta;
     if (!preparo)
-        return ArquivoBmp::Carrega(caminho, motivo, lido);
+        return ArquivoBmp::Carrega(caminho, motivo);
     if (preparo->caminho != caminho) {
         preparo->Esquece();
-        preparo->imagem = ArquivoBmp::Carrega(caminho, &preparo->motivo, &preparo->lido);
+        preparo->imagem = ArquivoBmp::Carrega(caminho, &preparo->motivo);
         preparo->caminho = caminho;
     }
-    return preparo->Copia(motivo, lido);
+    return preparo->Copia(motivo);
 }
 
-BITMAP* ImagensDoPreparo::Copia(const char** razao, bool* foi_lido) const {
+BITMAP* ImagensDoPreparo::Copia(Motivo* razao) const {
     BITMAP* copia = nullptr;
-    const char* por_que = motivo;
+    Motivo por_que = motivo;
     if (imagem) {
         copia = create_bitmap_ex(bitmap_color_depth(imagem), imagem->w, imagem->h);
         if (copia)
             blit(imagem, copia, 0, 0, 0, 0, imagem->w, imagem->h);
         else
-            por_que = "there is not enough memory to hold it";
+            por_que = Motivo::Tipo::SemMemoriaParaCopiar; // the picture itself is fine
     }
     if (razao)
         *razao = por_que;
-    if (foi_lido)
-        *foi_lido = lido;
     return copia;
 }

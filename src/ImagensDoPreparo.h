@@ -5,6 +5,8 @@
 #ifndef IMAGENSDOPREPARO_H
 #define IMAGENSDOPREPARO_H
 
+#include "Motivo.h"
+
 #include <allegro.h>
 
 #include <string>
@@ -26,11 +28,10 @@ public:
 
     // As ArquivoBmp::Carrega, through the open set-up when there is one. The caller owns the
     // bitmap it gets.
-    static BITMAP* Carrega(const char* caminho, const char** motivo = nullptr,
-                           bool* lido = nullptr);
+    static BITMAP* Carrega(const char* caminho, Motivo* motivo = nullptr);
 
 private:
-    BITMAP* Copia(const char** razao, bool* foi_lido) const;
+    BITMAP* Copia(Motivo* razao) const;
     void Esquece();
 
     static ImagensDoPreparo* aberta;
@@ -39,8 +40,7 @@ private:
     // decoded after this one is released, so two pictures never wait side by side.
     std::string caminho;
     BITMAP* imagem = nullptr;
-    const char* motivo = nullptr;
-    bool lido = false;
+    Motivo motivo;
 };
 
 #endif // IMAGENSDOPREPARO_H

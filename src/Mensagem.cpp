@@ -41,26 +41,32 @@ std::string conselho(const Mensagem::Recusada& r, Mensagem::Sistema sistema) {
                                               "transparency, with:\n"
                                             : " ImageMagick does it, keeping the picture's "
                                               "transparency, with:\n";
-    switch (r.conselho) {
-    case Mensagem::Conselho::Converter:
+    using Conselho = Motivo::Conselho;
+    Conselho qual = r.motivo.getconselho();
+    if (qual == Conselho::Pasta && !r.alvo.empty())
+        qual = Conselho::Nenhum; // a link that leads nowhere: the link is what is wrong
+    switch (qual) {
+    case Conselho::Converter:
+    case Conselho::Substituir:
         return " The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, 24 or 32 bits a "
                "pixel, plain or run-length encoded; any picture can be made one." +
                (windows ? " Paint does it: open the picture, " + rosa : "") + imagemagick + magick +
                " picture.png " + nome;
-    case Mensagem::Conselho::Reduzir:
+    case Conselho::Reduzir:
         return " A character is " + lado + " x " + lado + " pixels; make the picture that size." +
                (windows ? " Paint does it: open the picture, \"Resize\" it by pixels to at "
                           "most " +
                               lado + " by " + lado + ", " + rosa
                         : "") +
                imagemagick + magick + " picture.png -resize " + lado + "x" + lado + " " + nome;
-    case Mensagem::Conselho::Pasta:
+    case Conselho::Pasta:
         return windows ? " The game reads its pictures from the folder it is started in; the "
                          "Start-menu shortcut starts it in the right one."
                        : " The game reads its pictures from the folder it is started in: start "
                          "it in the one that holds Arquivos/Imagens, as ./play.sh and the "
                          "installed jogo command do.";
-    case Mensagem::Conselho::Nenhum:
+    case Conselho::Permissao:
+    case Conselho::Nenhum:
         break;
     }
     return "";
@@ -76,7 +82,7 @@ std::string Mensagem::Recusa(const Recusada& recusada, Sistema sistema) {
         texto += como_caminho(recusada.imagem, sistema) + "\" from the folder \"" +
                  (recusada.pasta.empty() ? "(unknown)" : como_caminho(recusada.pasta, sistema)) +
                  "\"";
-    return texto + ": " + recusada.motivo + "." + conselho(recusada, sistema);
+    return texto + ": " + recusada.motivo.Texto() + "." + conselho(recusada, sistema);
 }
 
 std::string Mensagem::Quebra(const std::string& texto, std::size_t largura) {

@@ -5,6 +5,8 @@
 #ifndef MENSAGEM_H
 #define MENSAGEM_H
 
+#include "Motivo.h"
+
 #include <cstddef>
 #include <string>
 
@@ -20,21 +22,12 @@ public:
     static constexpr Sistema ESTE = Sistema::Unix;
 #endif
 
-    // What a player can do about a picture the game would not take.
-    enum class Conselho {
-        Nenhum,    // nothing the game can tell (a directory, a file it may not read)
-        Converter, // make a BMP of a kind the game reads
-        Reduzir,   // the same picture, smaller
-        Pasta,     // start the game in the folder that holds its pictures
-    };
-
     // A picture the game would not take.
     struct Recusada {
         std::string imagem; // as the game asked for it, relative to `pasta`
         std::string pasta;  // where it was looked for; empty when that is unknown
         std::string alvo;   // the file that links in its place lead to; then named alone
-        std::string motivo; // what is wrong with it
-        Conselho conselho = Conselho::Nenhum;
+        Motivo motivo;      // what is wrong with it, and so what the player can do
     };
 
     // The whole message for `recusada`, as a player of `sistema` should read it. Plain ASCII: the

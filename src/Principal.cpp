@@ -1,6 +1,5 @@
 #include "Principal.h"
 
-#include "ArquivoBmp.h"
 #include "Constantes.h"
 #include "Mensagem.h"
 
@@ -41,9 +40,8 @@ std::string alvo_dos_links(const std::filesystem::path& imagem) {
     return (erro ? absoluto : real).string();
 }
 
-// What the player is told of a picture the game would not take: the reason, and the one piece of
-// advice that mends it, if any.
-Mensagem::Recusada recusa(const char* imagem, const char* motivo, bool lido) {
+// What the player is told of a picture the game would not take: which file, where, and why.
+Mensagem::Recusada recusa(const char* imagem, Motivo motivo) {
     namespace fs = std::filesystem;
     Mensagem::Recusada r;
     r.imagem = imagem;
@@ -52,14 +50,7 @@ Mensagem::Recusada recusa(const char* imagem, const char* motivo, bool lido) {
     if (!erro)
         r.pasta = pasta.string();
     r.alvo = alvo_dos_links(imagem);
-    r.motivo = motivo ? motivo : "it could not be loaded";
-    std::error_code sem_nada;
-    if (ArquivoBmp::PorTamanho(motivo))
-        r.conselho = Mensagem::Conselho::Reduzir;
-    else if (lido)
-        r.conselho = Mensagem::Conselho::Converter;
-    else if (fs::symlink_status(imagem, sem_nada).type() == fs::file_type::not_found)
-        r.conselho = Mensagem::Conselho::Pasta; // no link either: most often, started elsewhere
+    r.motivo = motivo;
     return r;
 }
 
@@ -85,11 +76,10 @@ void Principal::Inicializar() {
 }
 
 bool Principal::Configura(Personagem& personagem, const char* imagem, int x) {
-    const char* motivo = nullptr;
-    bool lido = false;
-    personagem.setimg(ImagensDoPreparo::Carrega(imagem, &motivo, &lido));
+    Motivo motivo;
+    personagem.setimg(ImagensDoPreparo::Carrega(imagem, &motivo));
     if (!personagem.getimg()) {
-        Falha(Mensagem::Recusa(recusa(imagem, motivo, lido)));
+        Falha(Mensagem::Recusa(recusa(imagem, motivo)));
         return false;
     }
     personagem.setbuffer(jogo.getbuffer());

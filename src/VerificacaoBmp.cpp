@@ -12,12 +12,7 @@ namespace {
 // add colour masks, alpha and colour-space data after the same first 40 bytes.
 constexpr std::uint32_t OS2 = 12, WINDOWS = 40, V2 = 52, V3 = 56, V4 = 108, V5 = 124;
 constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3, JPEG = 4, PNG = 5;
-const char* const FORA = "its compressed pixels reach outside the picture";
-const char* const SEM_LADO = "its width or height is less than 1 pixel";
-// The refusals that a smaller picture mends.
-const char* const LADOS = "its width and height must each be between 1 and 16384 pixels";
-const char* const MEMORIA = "once decoded it would take more than 32 MiB of memory, the most the "
-                            "game allows a picture";
+using Tipo = Motivo::Tipo;
 
 std::uint32_t le16(const unsigned char* p) {
     return p[0] | p[1] << 8;
@@ -31,21 +26,21 @@ bool lado_lido(std::int64_t lado) {
 }
 
 // Files of other kinds, which a player may have renamed, known by their first bytes.
-const char* outro_formato(const unsigned char* dados, std::size_t tamanho) {
+Motivo outro_formato(const unsigned char* dados, std::size_t tamanho) {
     const struct {
         const char* assinatura;
         std::size_t bytes;
-        const char* motivo;
+        Tipo motivo;
     } formatos[] = {
-        {"\x89PNG\r\n\x1a\n", 8, "it is a PNG file, not a BMP file"},
-        {"\xff\xd8\xff", 3, "it is a JPEG file, not a BMP file"},
-        {"GIF87a", 6, "it is a GIF file, not a BMP file"},
-        {"GIF89a", 6, "it is a GIF file, not a BMP file"},
+        {"\x89PNG\r\n\x1a\n", 8, Tipo::Png},
+        {"\xff\xd8\xff", 3, Tipo::Jpeg},
+        {"GIF87a", 6, Tipo::Gif},
+        {"GIF89a", 6, Tipo::Gif},
     };
     for (const auto& f : formatos)
         if (tamanho >= f.bytes && std::memcmp(dados, f.assinatura, f.bytes) == 0)
             return f.motivo;
-    return tamanho == 0 ? "it is empty" : "it is not a BMP file";
+    return tamanho == 0 ? Tipo::Vazio : Tipo::NaoBmp;
 }
 
 // The reader picks the depth it decodes into from the masks, not from the bit count: with masks
@@ -97,20 +92,20 @@ public:
     // Null, with `usados`, `recorta` and `sem_fim` set, when the reader can decode the stream
     // safely. A stream may stop right after the last pixel of its last row, with no mark to end
     // the row or the picture, as some writers leave it: the copy the reader gets ends it.
-    const char* percorre(std::size_t& usados, bool& recorta, bool& sem_fim) {
+    Motivo percorre(std::size_t& usados, bool& recorta, bool& sem_fim) {
         Passo passo = Passo::segue;
         while (passo == Passo::segue)
             passo = fim - p >= 2           ? comando()
                     : p == fim && acabou() ? Passo::sem_marca
                                            : Passo::curto;
         if (passo == Passo::fora)
-            return FORA;
+            return Tipo::ComprimidosFora;
         if (passo == Passo::curto)
-            return "its compressed pixels are cut short";
+            return Tipo::ComprimidosCurtos;
         usados = static_cast<std::size_t>(p - inicio);
         recorta = recorta || passa_da_linha;
         sem_fim = passo == Passo::sem_marca;
-        return nullptr;
+        return {};
     }
 
 private:
@@ -204,23 +199,22 @@ struct Cabecalho {
 };
 
 // The signature, the headers' kind and the fields that say the picture's shape.
-const char* le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabecalho& c,
-                         FormaBmp& f) {
+Motivo le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabecalho& c, FormaBmp& f) {
     if (tamanho < 2 || dados[0] != 'B' || dados[1] != 'M')
         return outro_formato(dados, tamanho);
     if (tamanho < 18)
-        return "its header is cut short";
+        return Tipo::CabecalhoCurto;
     // Every offset the reader takes from the header stays far below 2^31 once it lies within a
     // file of at most ARQUIVO_MAXIMO bytes: the reader's signed palette length cannot go negative.
     if (tamanho > VerificacaoBmp::ARQUIVO_MAXIMO)
-        return VerificacaoBmp::GRANDE_DEMAIS;
+        return Tipo::GrandeDemais;
     c.inicio_pixels = le32(dados + 10);
     c.tamanho = le32(dados + 14);
     if (c.tamanho != OS2 && c.tamanho != WINDOWS && c.tamanho != V2 && c.tamanho != V3 &&
         c.tamanho != V4 && c.tamanho != V5)
-        return "its BMP header is of a kind the game cannot read";
+        return Tipo::CabecalhoDesconhecido;
     if (tamanho < 14 + c.tamanho)
-        return "its header is cut short";
+        return Tipo::CabecalhoCurto;
 
     f.os2 = c.tamanho == OS2;
     std::int64_t altura = 0;
@@ -239,50 +233,50 @@ const char* le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabeca
     }
     f.de_cima_para_baixo = altura < 0;
     f.altura = f.de_cima_para_baixo ? -altura : altura;
-    return nullptr;
+    return {};
 }
 
 // Whether the reader decodes pictures of this size, depth and compression.
-const char* confere_formato(const Cabecalho& c, const FormaBmp& f) {
+Motivo confere_formato(const Cabecalho& c, const FormaBmp& f) {
     if (f.largura < 1 || f.altura < 1)
-        return SEM_LADO;
+        return Tipo::SemLado;
     if (!lado_lido(f.largura) || !lado_lido(f.altura))
-        return LADOS;
+        return Tipo::Lados;
     if (c.planos != 1)
-        return "its header is inconsistent (it must have one colour plane)";
+        return Tipo::Planos;
     // Such a file declares no depth of its own (0 bits), so it is named for what it holds.
     if (f.compressao == JPEG)
-        return "it holds a JPEG picture inside the BMP file, which the game cannot read";
+        return Tipo::JpegDentro;
     if (f.compressao == PNG)
-        return "it holds a PNG picture inside the BMP file, which the game cannot read";
+        return Tipo::PngDentro;
     const bool profundidade_lida = f.bits == 1 || f.bits == 4 || f.bits == 8 || f.bits == 24 ||
                                    (!f.os2 && (f.bits == 16 || f.bits == 32));
     if (!profundidade_lida)
-        return "its colour depth is not one the game can read";
+        return Tipo::Profundidade;
     const bool compressao_lida = f.compressao == SEM_COMPRESSAO ||
                                  (f.compressao == RLE8 && f.bits == 8) ||
                                  (f.compressao == RLE4 && f.bits == 4) ||
                                  (f.compressao == MASCARAS && (f.bits == 16 || f.bits == 32));
     if (!compressao_lida)
-        return "its compression is not one the game can read";
+        return Tipo::Compressao;
     if (comprimida(f) && f.de_cima_para_baixo)
-        return "it is compressed and stored top-down, which BMP files may not be";
-    return nullptr;
+        return Tipo::ComprimidaDeCima;
+    return {};
 }
 
 // The colour masks and the alpha mask, and where the palette starts, after them.
-const char* le_mascaras(const unsigned char* dados, std::size_t tamanho, const Cabecalho& c,
-                        FormaBmp& f) {
+Motivo le_mascaras(const unsigned char* dados, std::size_t tamanho, const Cabecalho& c,
+                   FormaBmp& f) {
     // Masks follow a 40-byte header, and sit inside the later ones, alpha from 56 bytes on.
     std::uint64_t depois_do_cabecalho = 14 + static_cast<std::uint64_t>(c.tamanho);
     if (c.inicio_pixels < depois_do_cabecalho)
-        return "its pixels are said to start inside its header";
+        return Tipo::PixelsNoCabecalho;
     if (f.compressao == MASCARAS) {
         std::uint64_t onde = 14 + WINDOWS;
         if (c.tamanho == WINDOWS) {
             depois_do_cabecalho += 12;
             if (depois_do_cabecalho > std::min<std::uint64_t>(tamanho, c.inicio_pixels))
-                return "its colour masks are missing";
+                return Tipo::SemMascaras;
         }
         for (std::uint32_t& m : f.mascaras) {
             m = le32(dados + onde);
@@ -290,7 +284,7 @@ const char* le_mascaras(const unsigned char* dados, std::size_t tamanho, const C
         }
         if (!mascaras_do_leitor(f.bits, f.mascaras)) {
             if (!mascaras_separadas(f.bits, f.mascaras))
-                return "its colour masks are not ones the game can read";
+                return Tipo::Mascaras;
             f.expande = true;
         }
     } else if (f.bits == 16 || f.bits == 32) { // the masks a plain file of the depth implies
@@ -308,22 +302,22 @@ const char* le_mascaras(const unsigned char* dados, std::size_t tamanho, const C
         f.alfa_binario = f.alfa != 0;
     }
     f.paleta = static_cast<std::size_t>(depois_do_cabecalho);
-    return nullptr;
+    return {};
 }
 
 // The reader decodes into a bitmap of the file's own depth (palette files into 8 bits), then
 // converts it to the depth in force: both exist at once.
-const char* confere_memoria(const FormaBmp& f) {
+Motivo confere_memoria(const FormaBmp& f) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(f.largura) * f.altura;
     const std::uint64_t lido = pixels * bytes_por_pixel(f);
     const std::uint64_t convertido = pixels * ((get_color_depth() + 7) / 8);
     if (lido > VerificacaoBmp::IMAGEM_MAXIMA || convertido > VerificacaoBmp::IMAGEM_MAXIMA)
-        return MEMORIA;
-    return nullptr;
+        return Tipo::Memoria;
+    return {};
 }
 
 // The palette, between the headers and the pixels, and where the pixels start.
-const char* le_paleta(std::size_t tamanho, const Cabecalho& c, FormaBmp& f) {
+Motivo le_paleta(std::size_t tamanho, const Cabecalho& c, FormaBmp& f) {
     // A palette only means something up to 8 bits; past that the reader is not given one. No
     // pixel can name an entry past the depth's count, so a longer palette is read only that far.
     // An OS/2 header gives no count: its palette is what lies before the pixels, up to the
@@ -336,18 +330,18 @@ const char* le_paleta(std::size_t tamanho, const Cabecalho& c, FormaBmp& f) {
         else
             f.entradas = c.cores == 0 ? maximo : std::min(c.cores, maximo);
         if (f.entradas == 0)
-            return "it has no palette";
+            return Tipo::SemPaleta;
     }
     if (std::uint64_t{f.paleta} + std::uint64_t{f.entradas} * (f.os2 ? 3 : 4) > c.inicio_pixels)
-        return "its palette does not fit before its pixels";
+        return Tipo::Paleta;
     if (c.inicio_pixels > tamanho)
-        return "its pixels start past the end of the file";
+        return Tipo::PixelsAlemDoFim;
     f.pixels = c.inicio_pixels;
-    return nullptr;
+    return {};
 }
 
 // The pixels the reader takes: a run-length stream it can walk safely, or rows it finds whole.
-const char* le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp& f) {
+Motivo le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp& f) {
     if (comprimida(f))
         return PercursoRle(dados + f.pixels, dados + tamanho, f.largura, f.altura,
                            f.compressao == RLE4)
@@ -359,38 +353,30 @@ const char* le_pixels(const unsigned char* dados, std::size_t tamanho, FormaBmp&
     f.linha = static_cast<std::size_t>((bits_linha + 31) / 32 * 4);
     const std::uint64_t todas = std::uint64_t{f.linha} * f.altura;
     if (ha < todas - f.linha + (bits_linha + 7) / 8)
-        return "its pixel rows are cut short";
+        return Tipo::LinhasCurtas;
     f.bytes = static_cast<std::size_t>(std::min<std::uint64_t>(ha, todas));
     f.faltam = static_cast<std::size_t>(todas - f.bytes);
-    return nullptr;
+    return {};
 }
 
 } // namespace
 
-bool VerificacaoBmp::PorTamanho(const char* motivo) {
-    // By their words: the same words may be two copies in two parts of the program.
-    const char* const por_tamanho[] = {GRANDE_DEMAIS, LADOS, MEMORIA};
-    return motivo && std::any_of(std::begin(por_tamanho), std::end(por_tamanho),
-                                 [motivo](const char* m) { return std::strcmp(motivo, m) == 0; });
-}
-
-const char* VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tamanho,
-                                     FormaBmp* saida) {
+Motivo VerificacaoBmp::Verifica(const unsigned char* dados, std::size_t tamanho, FormaBmp* saida) {
     Cabecalho c;
     FormaBmp f;
-    if (const char* razao = le_cabecalho(dados, tamanho, c, f))
+    if (const Motivo razao = le_cabecalho(dados, tamanho, c, f))
         return razao;
-    if (const char* razao = confere_formato(c, f))
+    if (const Motivo razao = confere_formato(c, f))
         return razao;
-    if (const char* razao = le_mascaras(dados, tamanho, c, f))
+    if (const Motivo razao = le_mascaras(dados, tamanho, c, f))
         return razao;
-    if (const char* razao = confere_memoria(f))
+    if (const Motivo razao = confere_memoria(f))
         return razao;
-    if (const char* razao = le_paleta(tamanho, c, f))
+    if (const Motivo razao = le_paleta(tamanho, c, f))
         return razao;
-    if (const char* razao = le_pixels(dados, tamanho, f))
+    if (const Motivo razao = le_pixels(dados, tamanho, f))
         return razao;
     if (saida)
         *saida = f;
-    return nullptr;
+    return {};
 }

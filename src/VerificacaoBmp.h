@@ -5,6 +5,8 @@
 #ifndef VERIFICACAOBMP_H
 #define VERIFICACAOBMP_H
 
+#include "Motivo.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -39,17 +41,11 @@ public:
     static constexpr std::size_t ARQUIVO_MAXIMO = std::size_t{64} << 20;
     static constexpr std::uint64_t IMAGEM_MAXIMA = std::uint64_t{32} << 20;
 
-    static constexpr const char* GRANDE_DEMAIS =
-        "it is larger than 64 MiB, the most the game reads";
-
     // Checks a whole BMP file of `tamanho` bytes against what the reader can decode safely in
-    // the current colour depth. Returns null when it can, filling `saida` when given, or why it
-    // cannot.
-    static const char* Verifica(const unsigned char* dados, std::size_t tamanho,
-                                FormaBmp* saida = nullptr);
-
-    // Whether a reason Verifica gives is one that the same picture made smaller would not get.
-    static bool PorTamanho(const char* motivo);
+    // the current colour depth. Returns no reason when it can, filling `saida` when given, or
+    // why it cannot.
+    static Motivo Verifica(const unsigned char* dados, std::size_t tamanho,
+                           FormaBmp* saida = nullptr);
 };
 
 #endif // VERIFICACAOBMP_H

@@ -78,8 +78,11 @@ extern "C" BITMAP* create_bitmap(int largura, int altura) {
 
 extern "C" BITMAP* create_bitmap_ex(int profundidade, int largura, int altura) {
     static const auto original = real<BITMAP* (*)(int, int, int)>("create_bitmap_ex");
+    if (da_biblioteca(__builtin_return_address(0)))
+        return original(profundidade, largura, altura);
+    if (largura == interceptacao::largura_que_falha)
+        return nullptr;
     BITMAP* b = original(profundidade, largura, altura);
-    if (!da_biblioteca(__builtin_return_address(0)))
-        interceptacao::recebido(b);
+    interceptacao::recebido(b);
     return b;
 }

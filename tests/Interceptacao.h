@@ -12,7 +12,7 @@
 namespace interceptacao {
 
 extern std::vector<BITMAP*> liberados; // non-null bitmaps handed to destroy_bitmap, in order
-extern int largura_que_falha;          // create_bitmap of this width returns null; 0: none
+extern int largura_que_falha;          // create_bitmap(_ex) of this width returns null; 0: none
 
 long vezes_liberado(BITMAP* b);
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* verifica(const std::string& s) {
+Motivo verifica(const std::string& s) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a string's bytes, unsigned
     return ArquivoBmp::Verifica(reinterpret_cast<const unsigned char*>(s.data()), s.size());
 }
@@ -54,10 +54,17 @@ BITMAP* pela_biblioteca(const char* nome) {
 // One row of the header table: a file, and why it is refused (null: it is accepted). An accepted
 // file must decode to what the library's own load_bitmap makes of `gemeo`, the same picture in
 // a form that reader takes as it is; when there is none, of the file itself.
+// The reason a row expects: nullptr for a file that is accepted. Rows give either as it is.
+struct Esperado {
+    Esperado(std::nullptr_t /*aceita*/) {}
+    Esperado(Motivo::Tipo dado) : tipo(dado) {}
+    Motivo::Tipo tipo = Motivo::Tipo::Nenhum;
+};
+
 struct Caso {
     const char* nome;
     Bmp bmp;
-    const char* motivo;
+    Esperado motivo;
     std::optional<Bmp> gemeo = std::nullopt;
 };
 
@@ -87,22 +94,32 @@ Bmp com_inicio(Bmp b, std::int64_t depois) {
     return b;
 }
 
-const char* const PLANOS = "its header is inconsistent (it must have one colour plane)";
-const char* const LADOS = "its width and height must each be between 1 and 16384 pixels";
-const char* const SEM_LADO = "its width or height is less than 1 pixel";
-const char* const PROFUNDIDADE = "its colour depth is not one the game can read";
-const char* const COMPRESSAO = "its compression is not one the game can read";
-const char* const TIPO = "its BMP header is of a kind the game cannot read";
-const char* const MASCARAS = "its colour masks are not ones the game can read";
-const char* const MEMORIA = "once decoded it would take more than 32 MiB of memory, the most the "
-                            "game allows a picture";
-const char* const PALETA = "its palette does not fit before its pixels";
-const char* const FORA = "its compressed pixels reach outside the picture";
-const char* const CURTO = "its compressed pixels are cut short";
-const char* const LINHAS = "its pixel rows are cut short";
-const char* const NAO_E_BMP = "it is not a BMP file";
-const char* const DE_CIMA = "it is compressed and stored top-down, which BMP files may not be";
-const char* const DENTRO_DO_CABECALHO = "its pixels are said to start inside its header";
+using Tipo = Motivo::Tipo;
+constexpr Tipo PLANOS = Tipo::Planos;
+constexpr Tipo LADOS = Tipo::Lados;
+constexpr Tipo SEM_LADO = Tipo::SemLado;
+constexpr Tipo PROFUNDIDADE = Tipo::Profundidade;
+constexpr Tipo COMPRESSAO = Tipo::Compressao;
+constexpr Tipo TIPO = Tipo::CabecalhoDesconhecido;
+constexpr Tipo MASCARAS = Tipo::Mascaras;
+constexpr Tipo MEMORIA = Tipo::Memoria;
+constexpr Tipo PALETA = Tipo::Paleta;
+constexpr Tipo FORA = Tipo::ComprimidosFora;
+constexpr Tipo CURTO = Tipo::ComprimidosCurtos;
+constexpr Tipo LINHAS = Tipo::LinhasCurtas;
+constexpr Tipo NAO_E_BMP = Tipo::NaoBmp;
+constexpr Tipo DE_CIMA = Tipo::ComprimidaDeCima;
+constexpr Tipo DENTRO_DO_CABECALHO = Tipo::PixelsNoCabecalho;
+constexpr Tipo SEM_PALETA = Tipo::SemPaleta;
+constexpr Tipo CABECALHO_CURTO = Tipo::CabecalhoCurto;
+constexpr Tipo ALEM_DO_FIM = Tipo::PixelsAlemDoFim;
+constexpr Tipo VAZIO = Tipo::Vazio;
+constexpr Tipo PNG = Tipo::Png;
+constexpr Tipo JPEG = Tipo::Jpeg;
+constexpr Tipo GIF = Tipo::Gif;
+constexpr Tipo JPEG_DENTRO = Tipo::JpegDentro;
+constexpr Tipo PNG_DENTRO = Tipo::PngDentro;
+constexpr Tipo SEM_MASCARAS = Tipo::SemMascaras;
 
 // A 5-6-5 picture whose pixels have red's top bit, the top bit of the pixel, both set and clear.
 Bmp rgb565_de_vermelho_variado() {
@@ -293,7 +310,7 @@ const Caso casos[] = {
          b.bits = 1;
          b.paleta = 0;
      }),
-     "it has no palette"},
+     SEM_PALETA},
     {"paleta_ate_os_pixels", com([](Bmp& b) {
          b.bits = 8;
          b.cores = 2;
@@ -311,12 +328,12 @@ const Caso casos[] = {
     {"de_cima_sem_um_byte_de_pixel", cortado(de_cima(Bmp{}), 2), LINHAS},
     {"sem_a_ultima_linha", cortado(Bmp{}, 16), LINHAS},
     {"so_o_cabecalho", com([](Bmp& b) { b.corte = 54; }), LINHAS},
-    {"cabecalho_cortado", com([](Bmp& b) { b.corte = 53; }), "its header is cut short"},
+    {"cabecalho_cortado", com([](Bmp& b) { b.corte = 53; }), CABECALHO_CURTO},
     {"v5_cortado", com([](Bmp& b) {
          b.cabecalho = 124;
          b.corte = 137;
      }),
-     "its header is cut short"},
+     CABECALHO_CURTO},
     // Nowhere for a palette or masks to be: the offset itself is wrong.
     {"pixels_no_inicio_do_arquivo", com([](Bmp& b) { b.inicio = 0; }), DENTRO_DO_CABECALHO},
     {"8_bits_pixels_no_cabecalho", com([](Bmp& b) {
@@ -328,7 +345,7 @@ const Caso casos[] = {
          b.inicio = 5000;
          b.corte = 4000;
      }),
-     "its pixels start past the end of the file"},
+     ALEM_DO_FIM},
     // Runs, copies and jumps that end exactly at the picture's edge, and one past it.
     {"rle_corrida_ate_o_fim_da_linha", rle(8, std::string("\x03\x07\x02\x07", 4) + FIM), nullptr},
     // Copies are padded to whole words, whatever the padding holds.
@@ -417,16 +434,14 @@ const Caso casos[] = {
     {"rle_salto_cortado", rle(8, std::string("\x00\x02\x01", 3)), CURTO},
 
     // Kinds and fields the reader cannot take.
-    {"vazio", com([](Bmp& b) { b.corte = 0; }), "it is empty"},
+    {"vazio", com([](Bmp& b) { b.corte = 0; }), VAZIO},
     {"assinatura", com([](Bmp& b) { b.assinatura = "MB"; }), NAO_E_BMP},
-    {"so_a_assinatura", com([](Bmp& b) { b.corte = 17; }), "its header is cut short"},
+    {"so_a_assinatura", com([](Bmp& b) { b.corte = 17; }), CABECALHO_CURTO},
     // Other formats renamed to .bmp, known by their first bytes.
-    {"png", com([](Bmp& b) { b.assinatura = "\x89PNG\r\n\x1a\n"; }),
-     "it is a PNG file, not a BMP file"},
-    {"jpeg_renomeado", com([](Bmp& b) { b.assinatura = "\xff\xd8\xff\xe0"; }),
-     "it is a JPEG file, not a BMP file"},
-    {"gif87a", com([](Bmp& b) { b.assinatura = "GIF87a"; }), "it is a GIF file, not a BMP file"},
-    {"gif89a", com([](Bmp& b) { b.assinatura = "GIF89a"; }), "it is a GIF file, not a BMP file"},
+    {"png", com([](Bmp& b) { b.assinatura = "\x89PNG\r\n\x1a\n"; }), PNG},
+    {"jpeg_renomeado", com([](Bmp& b) { b.assinatura = "\xff\xd8\xff\xe0"; }), JPEG},
+    {"gif87a", com([](Bmp& b) { b.assinatura = "GIF87a"; }), GIF},
+    {"gif89a", com([](Bmp& b) { b.assinatura = "GIF89a"; }), GIF},
     {"quase_png", com([](Bmp& b) { b.assinatura = "\x89PNG\r\n\x1a"; }), NAO_E_BMP},
     {"cabecalho_64", com_cabecalho(64, Bmp{}), TIPO},
     {"cabecalho_16", com_cabecalho(16, Bmp{}), TIPO},
@@ -435,10 +450,8 @@ const Caso casos[] = {
     {"0_bits", com_bits(0), PROFUNDIDADE},
     {"os2_32_bits", com_cabecalho(12, com_bits(32)), PROFUNDIDADE},
     // Pictures inside a BMP, which declare no depth of their own.
-    {"jpeg", com_bits(0, 4),
-     "it holds a JPEG picture inside the BMP file, which the game cannot read"},
-    {"png_no_bmp", com_bits(0, 5),
-     "it holds a PNG picture inside the BMP file, which the game cannot read"},
+    {"jpeg", com_bits(0, 4), JPEG_DENTRO},
+    {"png_no_bmp", com_bits(0, 5), PNG_DENTRO},
     {"mascaras_com_alfa_do_windows_ce", com_bits(32, 6), COMPRESSAO},
     {"rle_em_24_bits", com([](Bmp& b) {
          b.compressao = 1;
@@ -494,7 +507,7 @@ const Caso casos[] = {
          b.compressao = 3;
          b.inicio = 54;
      }),
-     "its colour masks are missing"},
+     SEM_MASCARAS},
 };
 
 class Cabecalho : public testing::TestWithParam<Caso> {
@@ -511,15 +524,15 @@ protected:
 TEST_P(Cabecalho, AceitaSoOQueOLeitorLeComSeguranca) {
     const Caso& caso = GetParam();
     const std::string conteudo = monta(caso.bmp);
-    EXPECT_STREQ(verifica(conteudo), caso.motivo);
+    EXPECT_EQ(verifica(conteudo).gettipo(), caso.motivo.tipo) << verifica(conteudo).Texto();
 
     const ArquivoTemporario arquivo(conteudo); // the library picks its reader by the ending
     const ArquivoTemporario gemeo(caso.gemeo ? monta(*caso.gemeo) : conteudo);
-    const char* razao = "unset";
+    Motivo razao = Tipo::Sistema;
     BITMAP* imagem = ArquivoBmp::Carrega(arquivo.nome, &razao);
-    if (!caso.motivo) {
-        ASSERT_NE(imagem, nullptr) << razao;
-        EXPECT_EQ(razao, nullptr);
+    if (caso.motivo.tipo == Tipo::Nenhum) {
+        ASSERT_NE(imagem, nullptr) << razao.Texto();
+        EXPECT_EQ(razao, Motivo());
         EXPECT_EQ(imagem->w, caso.bmp.largura);
         EXPECT_EQ(imagem->h, std::abs(caso.bmp.altura));
         for (int profundidade : {32, 16, 8}) {
@@ -533,7 +546,7 @@ TEST_P(Cabecalho, AceitaSoOQueOLeitorLeComSeguranca) {
         }
     } else {
         EXPECT_EQ(imagem, nullptr);
-        EXPECT_STREQ(razao, caso.motivo);
+        EXPECT_EQ(razao, caso.motivo.tipo) << razao.Texto();
     }
     destroy_bitmap(imagem);
 }
@@ -553,7 +566,7 @@ TEST(Memoria, ContaOBitmapDoLeitorEODaTela) {
         int profundidade;
         std::uint32_t bits;
         std::int64_t largura, altura;
-        const char* motivo;
+        Tipo motivo;
     } casos[] = {
         {16, 32, 4096, 2048, LINHAS},  {16, 32, 4096, 2049, MEMORIA}, {16, 24, 4096, 2730, LINHAS},
         {16, 24, 4096, 2731, MEMORIA}, {16, 8, 4096, 4096, LINHAS},   {16, 8, 4096, 4097, MEMORIA},
@@ -566,7 +579,7 @@ TEST(Memoria, ContaOBitmapDoLeitorEODaTela) {
         b.largura = c.largura;
         b.altura = c.altura;
         b.corte = 2000;
-        EXPECT_STREQ(verifica(monta(b)), c.motivo)
+        EXPECT_EQ(verifica(monta(b)), c.motivo)
             << c.bits << " bits, " << c.altura << " rows, at " << c.profundidade;
     }
     set_color_depth(32);
@@ -574,7 +587,7 @@ TEST(Memoria, ContaOBitmapDoLeitorEODaTela) {
 
 // The refusals whose advice is to scale the picture down are those that the same picture made
 // smaller would not get, and only those.
-TEST(Motivo, PorTamanhoSoOQueUmaImagemMenorResolve) {
+TEST(Motivo, ReduzirSoOQueUmaImagemMenorResolve) {
     inicia_biblioteca();
     set_color_depth(32);
     const auto lados = [](std::int64_t largura, std::int64_t altura) {
@@ -599,9 +612,10 @@ TEST(Motivo, PorTamanhoSoOQueUmaImagemMenorResolve) {
         {"fora", monta(rle(8, std::string("\xff\x07", 2) + FIM)), false},
     };
     for (const auto& c : casos) {
-        const char* motivo = verifica(c.arquivo);
-        ASSERT_NE(motivo, nullptr) << c.nome;
-        EXPECT_EQ(ArquivoBmp::PorTamanho(motivo), c.por_tamanho) << c.nome << ": " << motivo;
+        const Motivo motivo = verifica(c.arquivo);
+        ASSERT_TRUE(motivo) << c.nome;
+        EXPECT_EQ(motivo.getconselho() == Motivo::Conselho::Reduzir, c.por_tamanho)
+            << c.nome << ": " << motivo.Texto();
     }
 }
 
@@ -788,10 +802,10 @@ TEST(Transparencia, PixelTotalmenteTransparenteFicaComACorDaMascara) {
             SCOPED_TRACE(std::string(caso.nome) + " at " + std::to_string(profundidade) + " bits");
             set_color_depth(profundidade);
             const ArquivoTemporario arquivo(monta(caso.bmp)), gemeo(monta(caso.gemeo));
-            const char* motivo = "unset";
+            Motivo motivo;
             BITMAP* nossa = ArquivoBmp::Carrega(arquivo.nome, &motivo);
             BITMAP* dela = pela_biblioteca(gemeo.nome);
-            ASSERT_NE(nossa, nullptr) << motivo;
+            ASSERT_NE(nossa, nullptr) << motivo.Texto();
             EXPECT_TRUE(iguais(nossa, dela));
             int mascara = 0;
             for (int y = 0; y < nossa->h; ++y)
@@ -919,10 +933,10 @@ TEST(Rosa, SoORosaExatoFicaTransparente) {
             Bmp de_baixo = forma.forma; // the library reads only rows stored bottom-up
             de_baixo.altura = std::abs(de_baixo.altura);
             const ArquivoTemporario gemeo(monta(pintada(de_baixo, cores)));
-            const char* motivo = "unset";
+            Motivo motivo;
             const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
             const Bitmap dela(pela_biblioteca(gemeo.nome));
-            ASSERT_NE(nossa.bmp, nullptr) << motivo;
+            ASSERT_NE(nossa.bmp, nullptr) << motivo.Texto();
             ASSERT_NE(dela.bmp, nullptr);
             const int mascara = bitmap_mask_color(nossa.bmp);
             for (int y = 0; y < 2; ++y)
@@ -952,9 +966,9 @@ TEST(Rosa, QuaseRosaVaiAoVizinhoMaisPerto) {
     inicia_biblioteca();
     set_color_depth(16);
     const ArquivoTemporario arquivo(monta(pintada(Bmp{}, {0xf803f8})));
-    const char* motivo = "unset";
+    Motivo motivo;
     const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
-    ASSERT_NE(nossa.bmp, nullptr) << motivo;
+    ASSERT_NE(nossa.bmp, nullptr) << motivo.Texto();
     const Mostrada m = mostrada(nossa.bmp, 0, 0);
     EXPECT_EQ(m.r, 247);
     EXPECT_EQ(m.g, 4);
@@ -984,10 +998,10 @@ TEST(Rosa, Verde565NaTelaDe15Bits) {
         if (profundidade == 15)
             movidos[1] = fora;
         const ArquivoTemporario arquivo(monta(de_565(pixels))), gemeo(monta(de_565(movidos)));
-        const char* motivo = "unset";
+        Motivo motivo;
         const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
         const Bitmap dela(pela_biblioteca(gemeo.nome));
-        ASSERT_NE(nossa.bmp, nullptr) << motivo;
+        ASSERT_NE(nossa.bmp, nullptr) << motivo.Texto();
         EXPECT_TRUE(iguais(nossa.bmp, dela.bmp));
         EXPECT_EQ(rosas(nossa.bmp), 1);
     }
@@ -1000,9 +1014,9 @@ TEST(Corpus, CadaSementeEAceitaECarrega) {
     set_color_depth(32);
     int sementes = 0;
     for (const auto& entrada : std::filesystem::directory_iterator(JOGO_CORPUS)) {
-        const char* motivo = "unset";
+        Motivo motivo;
         BITMAP* imagem = ArquivoBmp::Carrega(entrada.path().c_str(), &motivo);
-        EXPECT_NE(imagem, nullptr) << entrada.path() << ": " << motivo;
+        EXPECT_NE(imagem, nullptr) << entrada.path() << ": " << motivo.Texto();
         destroy_bitmap(imagem);
         ++sementes;
     }
@@ -1011,25 +1025,26 @@ TEST(Corpus, CadaSementeEAceitaECarrega) {
 
 TEST(Arquivo, FaltandoPastaOuFifoDaoMotivo) {
     inicia_biblioteca();
-    const char* motivo = nullptr;
+    Motivo motivo;
     EXPECT_EQ(ArquivoBmp::Carrega("/nonexistent/Objeto1.bmp", &motivo), nullptr);
-    EXPECT_STREQ(motivo, "No such file or directory");
+    EXPECT_EQ(motivo, Motivo::DoSistema(ENOENT));
+    EXPECT_STREQ(motivo.Texto(), "No such file or directory");
     EXPECT_EQ(ArquivoBmp::Carrega("/tmp", &motivo), nullptr);
-    EXPECT_STREQ(motivo, "it is not a regular file");
+    EXPECT_EQ(motivo, Tipo::NaoRegular);
     // Opening a FIFO nobody writes to would wait for ever.
     const ArquivoTemporario fifo;
     unlink(fifo.nome);
     ASSERT_EQ(mkfifo(fifo.nome, 0600), 0);
     EXPECT_EQ(ArquivoBmp::Carrega(fifo.nome, &motivo), nullptr);
-    EXPECT_STREQ(motivo, "it is not a regular file");
+    EXPECT_EQ(motivo, Tipo::NaoRegular);
 }
 
 // Sparse files: sizes that cost nothing on disk. A valid picture padded with zeros to `tamanho`.
-const char* carrega_com_tamanho(const std::string& inicio, off_t tamanho) {
+Motivo carrega_com_tamanho(const std::string& inicio, off_t tamanho) {
     const ArquivoTemporario arquivo(inicio);
     if (truncate(arquivo.nome, tamanho) != 0)
-        return "truncate failed";
-    const char* motivo = "unset";
+        return Motivo::DoSistema(errno);
+    Motivo motivo = Tipo::Sistema;
     BITMAP* imagem = ArquivoBmp::Carrega(arquivo.nome, &motivo);
     destroy_bitmap(imagem);
     return motivo;
@@ -1040,10 +1055,11 @@ TEST(Arquivo, LeAte64MiBENadaAlem) {
     set_color_depth(32);
     const std::string pequeno = monta(Bmp{});
     const auto limite = static_cast<off_t>(VerificacaoBmp::ARQUIVO_MAXIMO);
-    EXPECT_EQ(carrega_com_tamanho(pequeno, limite), nullptr);
-    const char* motivo = carrega_com_tamanho(pequeno, limite + 1);
-    EXPECT_STREQ(motivo, "it is larger than 64 MiB, the most the game reads");
-    EXPECT_TRUE(ArquivoBmp::PorTamanho(motivo));
+    EXPECT_EQ(carrega_com_tamanho(pequeno, limite), Motivo());
+    const Motivo motivo = carrega_com_tamanho(pequeno, limite + 1);
+    EXPECT_EQ(motivo, Tipo::GrandeDemais);
+    EXPECT_STREQ(motivo.Texto(), "it is larger than 64 MiB, the most the game reads");
+    EXPECT_EQ(motivo.getconselho(), Motivo::Conselho::Reduzir);
 }
 
 TEST(Arquivo, DeslocamentoAlemDe2GiBERecusado) {
@@ -1056,9 +1072,9 @@ TEST(Arquivo, DeslocamentoAlemDe2GiBERecusado) {
         f.seekp(DESLOCAMENTO_ALEM_DE_2GIB);
         f << std::string("\x01\x07\x00\x01", 4);
     }
-    const char* motivo = "unset";
+    Motivo motivo;
     EXPECT_EQ(ArquivoBmp::Carrega(arquivo.nome, &motivo), nullptr);
-    EXPECT_STREQ(motivo, "it is larger than 64 MiB, the most the game reads");
+    EXPECT_EQ(motivo, Tipo::GrandeDemais);
 }
 
 } // namespace

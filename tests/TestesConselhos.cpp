@@ -15,9 +15,9 @@
 namespace {
 
 // The message's last line, the command, with `convert` where ImageMagick really is.
-std::string comando(Mensagem::Conselho conselho) {
-    const std::string texto = Mensagem::Recusa(
-        {IMAGEM_JOGADOR, "/x", "", "it is not a BMP file", conselho}, Mensagem::Sistema::Unix);
+std::string comando(Motivo motivo) {
+    const std::string texto =
+        Mensagem::Recusa({IMAGEM_JOGADOR, "/x", "", motivo}, Mensagem::Sistema::Unix);
     std::string linha = texto.substr(texto.rfind('\n') + 1);
     const std::string programa = "convert ";
     if (linha.rfind(programa, 0) != 0)
@@ -30,12 +30,12 @@ TEST(Conselhos, OComandoDaMensagemDaUmaFiguraQueOJogoAceitaComATransparencia) {
     set_color_depth(32);
     const struct {
         const char* nome;
-        Mensagem::Conselho conselho;
+        Motivo::Tipo motivo;
         int largura, altura; // of the source picture: too large for the game when resized
         bool reduz;
     } casos[] = {
-        {"converted", Mensagem::Conselho::Converter, 300, 200, false},
-        {"resized", Mensagem::Conselho::Reduzir, 3400, 2600, true},
+        {"converted", Motivo::Tipo::NaoBmp, 300, 200, false},
+        {"resized", Motivo::Tipo::Memoria, 3400, 2600, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -52,12 +52,12 @@ TEST(Conselhos, OComandoDaMensagemDaUmaFiguraQueOJogoAceitaComATransparencia) {
                  &saida),
             0)
             << saida;
-        const std::string seguido = comando(c.conselho);
+        const std::string seguido = comando(c.motivo);
         ASSERT_FALSE(seguido.empty()) << "the message gives no ImageMagick command";
         ASSERT_EQ(roda(em + seguido, &saida), 0) << seguido << ": " << saida;
-        const char* motivo = nullptr;
+        Motivo motivo;
         const Bitmap b(ArquivoBmp::Carrega((pasta.caminho() + "/Objeto1.bmp").c_str(), &motivo));
-        ASSERT_NE(b.bmp, nullptr) << motivo;
+        ASSERT_NE(b.bmp, nullptr) << motivo.Texto();
         if (c.reduz) {
             EXPECT_EQ(std::max(b.bmp->w, b.bmp->h), TAMANHO_PERSONAGEM);
         }

@@ -209,9 +209,9 @@ TEST_P(Ferramenta, CarregaComOsPixelsDoBmp3De24Bits) {
     for (int profundidade : {32, 16}) {
         SCOPED_TRACE("at " + std::to_string(profundidade) + " bits");
         set_color_depth(profundidade);
-        const char* motivo = "unset";
+        Motivo motivo;
         const Bitmap nossa(ArquivoBmp::Carrega((pasta / "arquivo.bmp").c_str(), &motivo));
-        ASSERT_NE(nossa.bmp, nullptr) << motivo;
+        ASSERT_NE(nossa.bmp, nullptr) << motivo.Texto();
         // The library's own reader takes a 24-bit BMP3: as it is: a fault the game's loader
         // shared between the two files would not hide.
         PALETTE paleta;
@@ -258,10 +258,10 @@ TEST_F(ComFontes, Bmp3De16BitsSemMascarasERecusado) {
         EXPECT_EQ(le32(arquivo, 28) & 0xffff, 16u); // 16 bits
         EXPECT_EQ(le32(arquivo, 30), 3u);           // bit masks
         EXPECT_EQ(le32(arquivo, 10), 54u);          // with no room for them
-        const char* motivo = "unset";
+        Motivo motivo;
         const Bitmap imagem(ArquivoBmp::Carrega((pasta / "arquivo.bmp").c_str(), &motivo));
         EXPECT_EQ(imagem.bmp, nullptr);
-        EXPECT_STREQ(motivo, "its colour masks are missing");
+        EXPECT_EQ(motivo.gettipo(), Motivo::Tipo::SemMascaras) << motivo.Texto();
     }
 }
 
@@ -397,9 +397,9 @@ TEST_P(LinhaDoReadme, GuardaATransparencia) {
     for (int profundidade : {32, 16}) {
         SCOPED_TRACE("at " + std::to_string(profundidade) + " bits");
         set_color_depth(profundidade);
-        const char* motivo = "unset";
+        Motivo motivo;
         const Bitmap imagem(ArquivoBmp::Carrega((pasta / "Objeto1.bmp").c_str(), &motivo));
-        ASSERT_NE(imagem.bmp, nullptr) << motivo;
+        ASSERT_NE(imagem.bmp, nullptr) << motivo.Texto();
         ASSERT_EQ(imagem.bmp->w, LARGURA);
         ASSERT_EQ(imagem.bmp->h, ALTURA);
         const int campo = makecol(0, 64, 128); // no colour of the picture's

@@ -1,5 +1,7 @@
 #include "Mensagem.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +28,7 @@ TEST(Mensagem, QuebraNosEspacosEmLinhasQueCabem) {
 // the file links led to, with one slash between names; the reason; and the advice that mends it.
 TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
     using Sistema = Mensagem::Sistema;
-    using Conselho = Mensagem::Conselho;
+    using Tipo = Motivo::Tipo;
     const char* const um = "Arquivos//Imagens//Objeto1.bmp";
     const char* const dois = "Arquivos//Imagens//Objeto2.bmp";
     const char* const bmps = " The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, 24 or "
@@ -42,14 +44,14 @@ TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
     } casos[] = {
         {"missing, started elsewhere",
          Sistema::Unix,
-         {um, "/home/ana//jogos", "", "No such file or directory", Conselho::Pasta},
+         {um, "/home/ana//jogos", "", Motivo::DoSistema(ENOENT)},
          "Could not load the image \"Arquivos/Imagens/Objeto1.bmp\" from the folder "
          "\"/home/ana/jogos\": No such file or directory. The game reads its pictures from the "
          "folder it is started in: start it in the one that holds Arquivos/Imagens, as "
          "./play.sh and the installed jogo command do."},
         {"missing, started elsewhere, on Windows",
          Sistema::Windows,
-         {dois, R"(C:\Users\Ana\Desktop)", "", "No such file or directory", Conselho::Pasta},
+         {dois, R"(C:\Users\Ana\Desktop)", "", Motivo::DoSistema(ENOENT)},
          R"(Could not load the image "Arquivos\Imagens\Objeto2.bmp" from the folder )"
          R"("C:\Users\Ana\Desktop": No such file or directory. The game reads its pictures )"
          "from the folder it is started in; the Start-menu shortcut starts it in the right "
@@ -57,7 +59,7 @@ TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
         {"through links, not a picture",
          Sistema::Unix,
          {dois, "/tmp/jogo.x", "/home/ana/.local/share//jogo/Arquivos/Imagens/Objeto2.bmp",
-          "it is not a BMP file", Conselho::Converter},
+          Tipo::NaoBmp},
          std::string("Could not load the image "
                      "\"/home/ana/.local/share/jogo/Arquivos/Imagens/Objeto2.bmp\": it is not a "
                      "BMP file.") +
@@ -66,8 +68,7 @@ TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
              "convert picture.png Objeto2.bmp"},
         {"not a picture, on Windows",
          Sistema::Windows,
-         {um, R"(C:\Users\Ana\AppData\Roaming\Jogo)", "", "it is not a BMP file",
-          Conselho::Converter},
+         {um, R"(C:\Users\Ana\AppData\Roaming\Jogo)", "", Tipo::NaoBmp},
          std::string(R"(Could not load the image "Arquivos\Imagens\Objeto1.bmp" from the )"
                      R"(folder "C:\Users\Ana\AppData\Roaming\Jogo": it is not a BMP file.)") +
              bmps + " Paint does it: open the picture, " + paint +
@@ -75,16 +76,18 @@ TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
              "magick picture.png Objeto1.bmp"},
         {"too large",
          Sistema::Unix,
-         {um, "/home/ana", "", "it would take more than 32 MiB of memory", Conselho::Reduzir},
+         {um, "/home/ana", "", Tipo::Memoria},
          "Could not load the image \"Arquivos/Imagens/Objeto1.bmp\" from the folder "
-         "\"/home/ana\": it would take more than 32 MiB of memory. A character is 100 x 100 "
+         "\"/home/ana\": once decoded it would take more than 32 MiB of memory, the most the "
+         "game allows a picture. A character is 100 x 100 "
          "pixels; make the picture that size. ImageMagick does it, keeping the picture's "
          "transparency, with:\nconvert picture.png -resize 100x100 Objeto1.bmp"},
         {"too large, on Windows",
          Sistema::Windows,
-         {dois, R"(C:\Jogo)", "", "it is larger than 64 MiB", Conselho::Reduzir},
+         {dois, R"(C:\Jogo)", "", Tipo::GrandeDemais},
          std::string(R"(Could not load the image "Arquivos\Imagens\Objeto2.bmp" from the )"
-                     R"(folder "C:\Jogo": it is larger than 64 MiB. A character is 100 x 100 )"
+                     R"(folder "C:\Jogo": it is larger than 64 MiB, the most the game reads. )"
+                     "A character is 100 x 100 "
                      "pixels; make the picture that size. Paint does it: open the picture, "
                      "\"Resize\" it by pixels to at most 100 by 100, ") +
              paint +
@@ -92,12 +95,12 @@ TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
              "magick picture.png -resize 100x100 Objeto2.bmp"},
         {"a directory, from a folder that is gone",
          Sistema::Unix,
-         {um, "", "", "it is not a regular file", Conselho::Nenhum},
+         {um, "", "", Tipo::NaoRegular},
          "Could not load the image \"Arquivos/Imagens/Objeto1.bmp\" from the folder "
          "\"(unknown)\": it is not a regular file."},
         {"unreadable, from a network folder on Windows",
          Sistema::Windows,
-         {um, R"(\\servidor\jogos\\Jogo/)", "", "Permission denied", Conselho::Nenhum},
+         {um, R"(\\servidor\jogos\\Jogo/)", "", Motivo::DoSistema(EACCES)},
          R"(Could not load the image "Arquivos\Imagens\Objeto1.bmp" from the folder )"
          R"("\\servidor\jogos\Jogo\": Permission denied.)"},
     };

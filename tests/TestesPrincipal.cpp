@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -192,29 +193,30 @@ TEST_F(Partida, UmaSegundaPreparacaoAbertaEUmErro) {
 // in its place lead to), gives the loader's reason and the advice that fits, draws nothing and
 // ends with -1.
 TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
-    using Conselho = Mensagem::Conselho;
+    using Tipo = Motivo::Tipo;
+    const Motivo falta = Motivo::DoSistema(ENOENT);
     struct Caso {
-        const char* nome;
-        void (*prepara)(const Partida&);
-        const char* imagem; // the one refused
-        const char* alvo;   // where links in its place lead, under the pictures' folder
-        Conselho conselho;
+        const char* nome = nullptr;
+        void (*prepara)(const Partida&) = nullptr;
+        const char* imagem = nullptr; // the one refused
+        const char* alvo = nullptr;   // where links in its place lead, under the pictures' folder
+        Motivo motivo;
     } casos[] = {
-        {"both missing", [](const Partida&) {}, IMAGEM_JOGADOR, nullptr, Conselho::Pasta},
+        {"both missing", [](const Partida&) {}, IMAGEM_JOGADOR, nullptr, falta},
         {"second missing", [](const Partida& p) { p.imagem_boa("Objeto1.bmp"); }, IMAGEM_JOGADOR2,
-         nullptr, Conselho::Pasta},
+         nullptr, falta},
         {"first a directory",
          [](const Partida& p) {
              fs::create_directory(p.imagens / "Objeto1.bmp");
              p.imagem_boa("Objeto2.bmp");
          },
-         IMAGEM_JOGADOR, nullptr, Conselho::Nenhum},
+         IMAGEM_JOGADOR, nullptr, Tipo::NaoRegular},
         {"second not a picture",
          [](const Partida& p) {
              p.imagem_boa("Objeto1.bmp");
              p.grava("Objeto2.bmp", "just some text\n");
          },
-         IMAGEM_JOGADOR2, nullptr, Conselho::Converter},
+         IMAGEM_JOGADOR2, nullptr, Tipo::NaoBmp},
         {"first of a kind the game cannot read",
          [](const Partida& p) {
              Bmp b;
@@ -222,20 +224,20 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
              p.grava("Objeto1.bmp", monta(b));
              p.imagem_boa("Objeto2.bmp");
          },
-         IMAGEM_JOGADOR, nullptr, Conselho::Converter},
+         IMAGEM_JOGADOR, nullptr, Tipo::CabecalhoDesconhecido},
         {"second too large",
          [](const Partida& p) {
              p.imagem_boa("Objeto1.bmp");
              p.grava("Objeto2.bmp", monta(rle_gigante()));
          },
-         IMAGEM_JOGADOR2, nullptr, Conselho::Reduzir},
+         IMAGEM_JOGADOR2, nullptr, Tipo::Memoria},
         {"first a relative link to a text",
          [](const Partida& p) {
              fs::create_directory(p.imagens / "minhas");
              p.grava("minhas/heroi.bmp", "just some text\n");
              fs::create_symlink("minhas/heroi.bmp", p.imagens / "Objeto1.bmp");
          },
-         IMAGEM_JOGADOR, "minhas/heroi.bmp", Conselho::Converter},
+         IMAGEM_JOGADOR, "minhas/heroi.bmp", Tipo::NaoBmp},
         {"second a relative link to a relative link elsewhere to nothing",
          [](const Partida& p) {
              p.imagem_boa("Objeto1.bmp");
@@ -243,7 +245,7 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
              fs::create_symlink("nada.bmp", p.pasta / "links" / "dois.bmp");
              fs::create_symlink("../../links/dois.bmp", p.imagens / "Objeto2.bmp");
          },
-         IMAGEM_JOGADOR2, "../../links/nada.bmp", Conselho::Nenhum},
+         IMAGEM_JOGADOR2, "../../links/nada.bmp", falta},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -251,11 +253,11 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
             fs::remove_all(e.path());
         fs::create_directories(imagens);
         caso.prepara(*this);
-        // The reason is the loader's, whatever its words.
-        const char* motivo = nullptr;
+        // The reason is the loader's.
+        Motivo motivo;
         EXPECT_EQ(ArquivoBmp::Carrega(caso.imagem, &motivo), nullptr);
-        ASSERT_NE(motivo, nullptr);
-        Mensagem::Recusada esperada{caso.imagem, pasta.string(), "", motivo, caso.conselho};
+        EXPECT_EQ(motivo, caso.motivo) << motivo.Texto();
+        Mensagem::Recusada esperada{caso.imagem, pasta.string(), "", caso.motivo};
         if (caso.alvo)
             esperada.alvo = (imagens / caso.alvo).lexically_normal().string();
         interceptacao::esquece();
@@ -265,6 +267,22 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
         EXPECT_TRUE(tela_intacta());
         EXPECT_EQ(interceptacao::desequilibrio(), "");
     }
+}
+
+// A good picture whose set-up copy finds no memory: the player is told so, and not told to
+// convert a picture that is fine.
+TEST_F(Partida, SemMemoriaParaACopiaDizIssoESaiComMenosUm) {
+    imagem_boa("Objeto1.bmp");
+    imagem_boa("Objeto2.bmp");
+    interceptacao::largura_que_falha = TAMANHO_PERSONAGEM;
+    int saida = 0;
+    EXPECT_EQ(joga(saida),
+              Mensagem::Quebra("Could not load the image \"Arquivos/Imagens/Objeto1.bmp\" from "
+                               "the folder \"" +
+                               pasta.string() + "\": there is not enough memory to hold it."));
+    EXPECT_EQ(saida, -1);
+    EXPECT_TRUE(tela_intacta());
+    EXPECT_EQ(interceptacao::desequilibrio(), "");
 }
 
 TEST_F(Partida, SemBufferNaoComecaESaiComMenosUm) {
