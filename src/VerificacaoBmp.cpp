@@ -9,8 +9,11 @@
 namespace {
 
 // Info header sizes: OS/2's, the Windows one the reader knows, and the later Windows ones, which
-// add colour masks, alpha and colour-space data after the same first 40 bytes.
+// add colour masks, alpha and colour-space data after the same first 40 bytes. OS/2 2.x's has the
+// Windows layout for its first 16 bytes, which may be all it writes, or for its first 40 of 64,
+// with a palette of 4 bytes an entry.
 constexpr std::uint32_t OS2 = 12, WINDOWS = 40, V2 = 52, V3 = 56, V4 = 108, V5 = 124;
+constexpr std::uint32_t OS2_2_CURTO = 16, OS2_2 = 64;
 constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3, JPEG = 4, PNG = 5;
 using Tipo = Motivo::Tipo;
 
@@ -196,6 +199,7 @@ struct Cabecalho {
     std::uint32_t tamanho = 0;       // of the info header
     std::uint32_t planos = 0;
     std::uint32_t cores = 0; // palette entries declared; 0: as many as the depth has
+    bool os2_2 = false;      // OS/2 2.x: Windows' fields, OS/2's depths and compressions
 };
 
 // The signature, the headers' kind and the fields that say the picture's shape.
@@ -210,11 +214,17 @@ Motivo le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabecalho& 
         return Tipo::GrandeDemais;
     c.inicio_pixels = le32(dados + 10);
     c.tamanho = le32(dados + 14);
+    c.os2_2 = c.tamanho == OS2_2_CURTO || c.tamanho == OS2_2;
     if (c.tamanho != OS2 && c.tamanho != WINDOWS && c.tamanho != V2 && c.tamanho != V3 &&
-        c.tamanho != V4 && c.tamanho != V5)
+        c.tamanho != V4 && c.tamanho != V5 && !c.os2_2)
         return Tipo::CabecalhoDesconhecido;
     if (tamanho < 14 + c.tamanho)
         return Tipo::CabecalhoCurto;
+    // What OS/2 2.x adds past Windows' fields, when it is not the default (bottom-up rows, no
+    // halftoning, RGB colours), changes what the pixels mean.
+    if (c.tamanho == OS2_2 &&
+        (le16(dados + 14 + 44) != 0 || le16(dados + 14 + 46) != 0 || le32(dados + 14 + 56) != 0))
+        return Tipo::CabecalhoDesconhecido;
 
     f.os2 = c.tamanho == OS2;
     std::int64_t altura = 0;
@@ -228,8 +238,10 @@ Motivo le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabecalho& 
         altura = static_cast<std::int32_t>(le32(dados + 22));
         c.planos = le16(dados + 26);
         f.bits = le16(dados + 28);
-        f.compressao = le32(dados + 30);
-        c.cores = le32(dados + 46);
+        if (c.tamanho != OS2_2_CURTO) { // the short one's other fields are all 0
+            f.compressao = le32(dados + 30);
+            c.cores = le32(dados + 46);
+        }
     }
     f.de_cima_para_baixo = altura < 0;
     f.altura = f.de_cima_para_baixo ? -altura : altura;
@@ -244,13 +256,17 @@ Motivo confere_formato(const Cabecalho& c, const FormaBmp& f) {
         return Tipo::Lados;
     if (c.planos != 1)
         return Tipo::Planos;
+    // OS/2's own compressions past run-length, Huffman and 24-bit runs, share their numbers with
+    // Windows' bit masks and JPEG.
+    if (c.os2_2 && f.compressao > RLE4)
+        return Tipo::Compressao;
     // Such a file declares no depth of its own (0 bits), so it is named for what it holds.
     if (f.compressao == JPEG)
         return Tipo::JpegDentro;
     if (f.compressao == PNG)
         return Tipo::PngDentro;
     const bool profundidade_lida = f.bits == 1 || f.bits == 4 || f.bits == 8 || f.bits == 24 ||
-                                   (!f.os2 && (f.bits == 16 || f.bits == 32));
+                                   (!f.os2 && !c.os2_2 && (f.bits == 16 || f.bits == 32));
     if (!profundidade_lida)
         return Tipo::Profundidade;
     const bool compressao_lida = f.compressao == SEM_COMPRESSAO ||

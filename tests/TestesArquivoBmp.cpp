@@ -221,6 +221,14 @@ const Caso casos[] = {
          b.perfil = std::string(300, '\x42');
      }),
      nullptr, Bmp{}},
+    // OS/2 2.x, whose fields past Windows' are the defaults, and its short form of 16 bytes.
+    {"os2_2_24_bits", com_cabecalho(64, Bmp{}), nullptr, Bmp{}},
+    {"os2_2_8_bits", com_cabecalho(64, com_bits(8)), nullptr, com_bits(8)},
+    {"os2_2_1_bit", com_cabecalho(64, com_bits(1)), nullptr, com_bits(1)},
+    {"os2_2_rle8", com_cabecalho(64, rle(8, RLE8_BOM)), nullptr, rle(8, RLE8_BOM)},
+    {"os2_2_rle4", com_cabecalho(64, rle(4, RLE4_BOM)), nullptr, rle(4, RLE4_BOM)},
+    {"os2_2_curto_24_bits", com_cabecalho(16, Bmp{}), nullptr, Bmp{}},
+    {"os2_2_curto_4_bits", com_cabecalho(16, com_bits(4)), nullptr, com_bits(4)},
     // Top-down: the rows reversed for the reader.
     {"de_cima_24_bits", de_cima(Bmp{}), nullptr, Bmp{}},
     {"de_cima_32_bits", de_cima(com_bits(32)), nullptr, com_bits(32)},
@@ -443,8 +451,18 @@ const Caso casos[] = {
     {"gif87a", com([](Bmp& b) { b.assinatura = "GIF87a"; }), GIF},
     {"gif89a", com([](Bmp& b) { b.assinatura = "GIF89a"; }), GIF},
     {"quase_png", com([](Bmp& b) { b.assinatura = "\x89PNG\r\n\x1a"; }), NAO_E_BMP},
-    {"cabecalho_64", com_cabecalho(64, Bmp{}), TIPO},
-    {"cabecalho_16", com_cabecalho(16, Bmp{}), TIPO},
+    {"cabecalho_60", com_cabecalho(60, Bmp{}), TIPO},
+    {"cabecalho_20", com_cabecalho(20, Bmp{}), TIPO},
+    // OS/2 2.x: Windows' first fields, OS/2's depths and compressions, and its own past them.
+    {"os2_2_meio_tom", com([](Bmp& b) {
+         b = com_cabecalho(64, com_bits(1));
+         b.meio_tom = 1;
+     }),
+     TIPO},
+    {"os2_2_huffman", com_cabecalho(64, com_bits(1, 3)), COMPRESSAO},
+    {"os2_2_rle24", com_cabecalho(64, com_bits(24, 4)), COMPRESSAO},
+    {"os2_2_32_bits", com_cabecalho(64, com_bits(32)), PROFUNDIDADE},
+    {"os2_2_curto_16_bits", com_cabecalho(16, com_bits(16)), PROFUNDIDADE},
     {"7_bits", com_bits(7), PROFUNDIDADE},
     {"2_bits", com_bits(2), PROFUNDIDADE},
     {"0_bits", com_bits(0), PROFUNDIDADE},
