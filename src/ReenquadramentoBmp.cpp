@@ -159,13 +159,8 @@ public:
         if (profundidade != 15 && profundidade != 16 && profundidade != 24 && profundidade != 32)
             return;
         for (int c = 0; c < 3; ++c)
-            for (int v = 0; v <= maximo[c]; ++v) {
-                const int pixel =
-                    na_tela(c == 0 ? v : maximo[0], c == 1 ? v : 0, c == 2 ? v : maximo[2]);
-                tela[c][v] = c == 0   ? getr_depth(profundidade, pixel)
-                             : c == 1 ? getg_depth(profundidade, pixel)
-                                      : getb_depth(profundidade, pixel);
-            }
+            for (int v = 0; v <= maximo[c]; ++v)
+                tela[c][v] = mostrado(c, v);
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v <= maximo[c]; ++v)
                 if (na_caixa(c, v))
@@ -215,6 +210,15 @@ private:
     };
 
     static int quadrado(int x) { return x * x; }
+
+    // A stored channel as the screen shows it, 8 bits; each channel is reduced on its own.
+    int mostrado(int canal, int v) const {
+        const int pixel =
+            na_tela(canal == 0 ? v : maximo[0], canal == 1 ? v : 0, canal == 2 ? v : maximo[2]);
+        return canal == 0   ? getr_depth(profundidade, pixel)
+               : canal == 1 ? getg_depth(profundidade, pixel)
+                            : getb_depth(profundidade, pixel);
+    }
 
     // Whether a stored channel is shown at pink's level: 255 for red and blue, 0 for green.
     bool na_caixa(int canal, int v) const {
@@ -496,6 +500,35 @@ const PACKFILE_VTABLE DA_MEMORIA = {fecha,          le_byte,       byte_recusado
                                     le_bloco,       byte_recusado, escreve_bloco,
                                     salto_recusado, no_fim,        erro};
 
+// The file header and the info header the reader is given: an OS/2 one as it is, any other as
+// a 40-byte one with the masks after it.
+void escreve_cabecalhos(std::vector<unsigned char>& cabecalho, const unsigned char* dados,
+                        const FormaBmp& f, std::uint32_t compressao, std::size_t inicio,
+                        std::size_t pixels) {
+    cabecalho.push_back('B');
+    cabecalho.push_back('M');
+    poe32(cabecalho, static_cast<std::uint32_t>(inicio + pixels));
+    poe32(cabecalho, 0);
+    poe32(cabecalho, static_cast<std::uint32_t>(inicio));
+    if (f.os2) {
+        cabecalho.insert(cabecalho.end(), dados + 14, dados + 26);
+    } else {
+        poe32(cabecalho, 40);
+        poe32(cabecalho, static_cast<std::uint32_t>(f.largura));
+        poe32(cabecalho, static_cast<std::uint32_t>(f.altura)); // bottom-up, always
+        poe16(cabecalho, 1);
+        poe16(cabecalho, f.bits);
+        poe32(cabecalho, compressao);
+        for (int i = 0; i < 3; ++i) // image size and resolution: the reader ignores them
+            poe32(cabecalho, 0);
+        poe32(cabecalho, f.entradas);
+        poe32(cabecalho, 0);
+        if (compressao == MASCARAS)
+            for (std::uint32_t m : f.mascaras)
+                poe32(cabecalho, m);
+    }
+}
+
 } // namespace
 
 ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBmp& forma)
@@ -520,28 +553,7 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
     const std::size_t inicio = 14 + (f.os2 ? 12 : 40) + (com_mascaras ? 12 : 0) + paleta;
 
     cabecalho.reserve(inicio);
-    cabecalho.push_back('B');
-    cabecalho.push_back('M');
-    poe32(cabecalho, static_cast<std::uint32_t>(inicio + bytes + bytes_da_cauda));
-    poe32(cabecalho, 0);
-    poe32(cabecalho, static_cast<std::uint32_t>(inicio));
-    if (f.os2) {
-        cabecalho.insert(cabecalho.end(), dados + 14, dados + 26);
-    } else {
-        poe32(cabecalho, 40);
-        poe32(cabecalho, static_cast<std::uint32_t>(f.largura));
-        poe32(cabecalho, static_cast<std::uint32_t>(f.altura)); // bottom-up, always
-        poe16(cabecalho, 1);
-        poe16(cabecalho, f.bits);
-        poe32(cabecalho, compressao);
-        for (int i = 0; i < 3; ++i) // image size and resolution: the reader ignores them
-            poe32(cabecalho, 0);
-        poe32(cabecalho, f.entradas);
-        poe32(cabecalho, 0);
-        if (com_mascaras)
-            for (std::uint32_t m : f.mascaras)
-                poe32(cabecalho, m);
-    }
+    escreve_cabecalhos(cabecalho, dados, f, compressao, inicio, bytes + bytes_da_cauda);
     cabecalho.insert(cabecalho.end(), dados + f.paleta, dados + f.paleta + paleta);
 
     const LongeDaMascara longe(cores_de(f), get_color_depth());

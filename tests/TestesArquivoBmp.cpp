@@ -902,23 +902,30 @@ int distancia(const Mostrada& m, std::uint32_t c) {
 // Of every colour a screen of `profundidade` shows from a true-colour picture (or from a
 // palette, whose entries the reader keeps at 6 bits), apart from pink, the distance of the
 // nearest to `c`: found by trying them all.
-int menor_distancia(std::uint32_t c, int profundidade, bool paleta) {
-    std::vector<int> niveis[3];
-    for (int canal = 0; canal < 3; ++canal)
-        for (int v = 0; v < 256; ++v) {
-            const int lido = paleta ? _rgb_scale_6[v >> 2] : v;
-            const int p = makecol_depth(profundidade, canal == 0 ? lido : 0, canal == 1 ? lido : 0,
-                                        canal == 2 ? lido : 0);
-            const int n = canal == 0   ? getr_depth(profundidade, p)
+// The 8-bit values a screen of `profundidade` shows for one channel, in order.
+std::vector<int> niveis(int canal, int profundidade, bool paleta) {
+    std::vector<int> n;
+    for (int v = 0; v < 256; ++v) {
+        const int lido = paleta ? _rgb_scale_6[v >> 2] : v;
+        const int p = makecol_depth(profundidade, canal == 0 ? lido : 0, canal == 1 ? lido : 0,
+                                    canal == 2 ? lido : 0);
+        const int nivel = canal == 0   ? getr_depth(profundidade, p)
                           : canal == 1 ? getg_depth(profundidade, p)
                                        : getb_depth(profundidade, p);
-            if (niveis[canal].empty() || niveis[canal].back() != n)
-                niveis[canal].push_back(n);
-        }
+        if (n.empty() || n.back() != nivel)
+            n.push_back(nivel);
+    }
+    return n;
+}
+
+int menor_distancia(std::uint32_t c, int profundidade, bool paleta) {
+    const std::vector<int> vermelhos = niveis(0, profundidade, paleta),
+                           verdes = niveis(1, profundidade, paleta),
+                           azuis = niveis(2, profundidade, paleta);
     int menor = 1 << 30;
-    for (int r : niveis[0])
-        for (int g : niveis[1])
-            for (int b : niveis[2])
+    for (int r : vermelhos)
+        for (int g : verdes)
+            for (int b : azuis)
                 if (!(r == 255 && g == 0 && b == 255))
                     menor = std::min(menor, distancia({r, g, b}, c));
     return menor;
