@@ -4,6 +4,17 @@
 
 #include <allegro.h>
 
+#if !defined(ALLEGRO_WINDOWS) && !defined(__EMSCRIPTEN__)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A path as the player's system writes it: its own separator, and one between two names however
@@ -26,51 +37,227 @@ std::string nome_de(const std::string& caminho) {
     return barra == std::string::npos ? caminho : caminho.substr(barra + 1);
 }
 
-// Paint writes no transparency; ImageMagick keeps a picture's own. A command goes on a line of
-// its own, so that the dialog never breaks it.
-std::string conselho(const Mensagem::Recusada& r, Mensagem::Sistema sistema) {
-    const bool windows = sistema == Mensagem::Sistema::Windows;
-    const std::string nome = nome_de(r.imagem); // short, so that a command fits on its line
-    const std::string lado = std::to_string(TAMANHO_PERSONAGEM);
-    const std::string magick = windows ? "magick" : "convert";
-    const std::string rosa = "paint bright pink (red 255, green 0, blue 255) where the field "
-                             "should show through, and \"Save as\" a \"24-bit Bitmap\" named " +
-                             nome + ".";
-    // After Paint's steps on Windows, or alone.
-    const std::string imagemagick = windows ? " ImageMagick does it too, keeping the picture's "
-                                              "transparency, with:\n"
-                                            : " ImageMagick does it, keeping the picture's "
-                                              "transparency, with:\n";
-    using Conselho = Motivo::Conselho;
-    Conselho qual = r.motivo.getconselho();
-    if (qual == Conselho::Pasta && !r.alvo.empty())
-        qual = Conselho::Nenhum; // a link that leads nowhere: the link is what is wrong
-    switch (qual) {
-    case Conselho::Converter:
-    case Conselho::Substituir:
-        return " The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, 24 or 32 bits a "
-               "pixel, plain or run-length encoded; any picture can be made one." +
-               (windows ? " Paint does it: open the picture, " + rosa : "") + imagemagick + magick +
-               " picture.png " + nome;
-    case Conselho::Reduzir:
-        return " A character is " + lado + " x " + lado + " pixels; make the picture that size." +
+std::string pasta_de(const std::string& caminho) {
+    const std::size_t barra = caminho.find_last_of("/\\");
+    return barra == std::string::npos ? "" : caminho.substr(0, barra);
+}
+
+std::string junta(const std::string& pasta, const std::string& nome) {
+    return pasta.empty() ? nome : pasta + "/" + nome;
+}
+
+// A path as one word of a command the player pastes: for sh, in single quotes, each quote in it
+// closed, escaped and opened again; for cmd and PowerShell, in double quotes, which both take as
+// they stand unless the path holds what either would expand there ($ or ` for PowerShell, % for
+// cmd): then in PowerShell's single quotes, a quote doubled. No Windows name holds a double quote.
+bool so_powershell(const std::string& caminho) {
+    return caminho.find_first_of("$`%") != std::string::npos;
+}
+
+std::string aspas(const std::string& palavra, Mensagem::Sistema sistema, bool powershell) {
+    if (sistema == Mensagem::Sistema::Unix || powershell) {
+        const std::string fecha = sistema == Mensagem::Sistema::Unix ? "'\\''" : "''";
+        std::string escrita = "'";
+        for (const char c : palavra)
+            escrita += c == '\'' ? fecha : std::string(1, c);
+        return escrita + "'";
+    }
+    return "\"" + palavra + "\"";
+}
+
+// A command on a line of its own, its words quoted; `caminhos` are what `partes` name as %1, %2.
+class Comando {
+public:
+    Comando(Mensagem::Sistema sistema_dado, std::vector<std::string> caminhos_dados)
+        : sistema(sistema_dado), caminhos(std::move(caminhos_dados)) {
+        for (const std::string& c : caminhos)
+            powershell = powershell || (sistema == Mensagem::Sistema::Windows && so_powershell(c));
+    }
+
+    std::string Linha(const std::string& programa, const std::vector<std::string>& partes) const {
+        std::string linha = "\n  " + programa;
+        for (const std::string& parte : partes) {
+            linha += ' ';
+            if (parte.size() == 2 && parte[0] == '%')
+                linha += aspas(caminhos.at(static_cast<std::size_t>(parte[1] - '1')), sistema,
+                               powershell);
+            else if (parte.rfind("BMP:%", 0) == 0)
+                linha += aspas("BMP:" + caminhos.at(static_cast<std::size_t>(parte[5] - '1')),
+                               sistema, powershell);
+            else
+                linha += parte;
+        }
+        return linha;
+    }
+
+    // Where the command is typed.
+    std::string Onde() const {
+        if (sistema == Mensagem::Sistema::Unix)
+            return "in a terminal";
+        return powershell ? "in PowerShell" : "in a Command Prompt or PowerShell";
+    }
+
+private:
+    Mensagem::Sistema sistema;
+    std::vector<std::string> caminhos;
+    bool powershell = false;
+};
+
+const char* const BMPS = " The game reads BMP files, Windows or OS/2, of 1, 4, 8, 16, 24 or 32 "
+                         "bits a pixel, plain or run-length encoded; any picture can be made one.";
+const char* const SEU = "YOUR-PICTURE.png";
+
+// Where ImageMagick comes from, and its command.
+std::string imagemagick(Mensagem::Sistema sistema) {
+    return sistema == Mensagem::Sistema::Windows
+               ? "ImageMagick (from imagemagick.org; its installer puts magick on the PATH)"
+               : "ImageMagick (Debian package imagemagick)";
+}
+
+std::string programa(Mensagem::Sistema sistema) {
+    return sistema == Mensagem::Sistema::Windows ? "magick" : "convert";
+}
+
+// Paint writes no transparency; ImageMagick keeps a picture's own.
+std::string paint(const std::string& nome, const std::string& pasta) {
+    return "paint bright pink (red 255, green 0, blue 255) where the field should show through, "
+           "and \"Save as\" a \"24-bit Bitmap\" named " +
+           nome + " in the folder \"" + pasta + "\".";
+}
+
+// The advice for one refusal, and the command that follows it.
+class Conselho {
+public:
+    Conselho(const Mensagem::Recusada& recusada, Mensagem::Sistema sistema_dado)
+        : r(recusada), sistema(sistema_dado), windows(sistema == Mensagem::Sistema::Windows),
+          arquivo(como_caminho(r.alvo.empty() ? junta(r.pasta, r.imagem) : r.alvo, sistema)),
+          pasta(pasta_de(arquivo)), nome(nome_de(arquivo)), magick(imagemagick(sistema)),
+          // Only a GIF's first frame: of an animation, ImageMagick would write a file for each.
+          comando(sistema,
+                  {r.motivo.gettipo() == Motivo::Tipo::Gif ? arquivo + "[0]" : arquivo, arquivo}),
+          seu(sistema, {SEU, arquivo}) {}
+
+    std::string Texto() const {
+        switch (r.motivo.getconselho()) {
+        case Motivo::Conselho::Converter:
+            return Converter();
+        case Motivo::Conselho::Substituir:
+            return Substituir();
+        case Motivo::Conselho::Reduzir:
+            return Reduzir();
+        case Motivo::Conselho::Pasta:
+            return Falta();
+        case Motivo::Conselho::Permissao:
+            return Permissao();
+        case Motivo::Conselho::Nenhum:
+            break;
+        }
+        return "";
+    }
+
+private:
+    std::string Converter() const {
+        using Tipo = Motivo::Tipo;
+        std::string texto = BMPS;
+        if (windows)
+            texto += " Paint does it: open the picture, " + paint(nome, pasta);
+        const std::string no_lugar =
+            " It is made a BMP in its place, " + comando.Onde() + ", with " + magick;
+        const std::string linha = comando.Linha(programa(sistema), {"%1", "BMP:%2"});
+        if (r.motivo.gettipo() == Tipo::Jpeg)
+            return texto +
+                   " A JPEG picture has no transparency: all of it shows, with no field "
+                   "through it, but where it is painted bright pink (red 255, green 0, "
+                   "blue 255)." +
+                   no_lugar + ":" + linha;
+        if (r.motivo.gettipo() == Tipo::Png || r.motivo.gettipo() == Tipo::Gif)
+            return texto + no_lugar + ", keeping its transparency:" + linha;
+        return texto + no_lugar +
+               ", which reads most BMP files; if it cannot read this one either, save the "
+               "picture again as a 24-bit BMP from the program that made it:" +
+               linha;
+    }
+
+    std::string Substituir() const {
+        return " No tool reads a whole picture from it. Put a picture of yours in its place" +
+               (windows ? ": Paint does it: open your picture, " + paint(nome, pasta) + " Or " +
+                              seu.Onde() + ", with "
+                        : " " + seu.Onde() + ", with ") +
+               magick + ", naming your own file where this says " + SEU + ":" +
+               seu.Linha(programa(sistema), {"%1", "BMP:%2"});
+    }
+
+    std::string Reduzir() const {
+        const std::string lado = std::to_string(TAMANHO_PERSONAGEM);
+        return " A character is " + lado + " x " + lado + " pixels." +
                (windows ? " Paint does it: open the picture, \"Resize\" it by pixels to at "
                           "most " +
-                              lado + " by " + lado + ", " + rosa
+                              lado + " by " + lado + ", " + paint(nome, pasta) + " Or"
                         : "") +
-               imagemagick + magick + " picture.png -resize " + lado + "x" + lado + " " + nome;
-    case Conselho::Pasta:
-        return windows ? " The game reads its pictures from the folder it is started in; the "
-                         "Start-menu shortcut starts it in the right one."
-                       : " The game reads its pictures from the folder it is started in: start "
-                         "it in the one that holds Arquivos/Imagens, as ./play.sh and the "
-                         "installed jogo command do.";
-    case Conselho::Permissao:
-    case Conselho::Nenhum:
-        break;
+               " " + magick + " makes it that size in its place " + comando.Onde() +
+               ", its shape kept, with its transparency and bright pink (which shows the field) "
+               "around it; copy the file first to keep the large one:" +
+               comando.Linha(programa(sistema), {"%1", "-resize", lado + "x" + lado, "-background",
+                                                 windows ? "\"#ff00ff\"" : "'#ff00ff'", "-gravity",
+                                                 "center", "-extent", lado + "x" + lado, "BMP:%2"});
     }
-    return "";
-}
+
+    // A missing file: the one in its folder misnamed, or where the game looks.
+    std::string Falta() const {
+        if (!r.parecidos.empty())
+            return MalNomeada(r.parecidos.front());
+        if (!r.pasta_existe && !r.alvo.empty())
+            return ""; // a link to a folder that is gone: the link is what is wrong
+        if (!r.pasta_existe)
+            return windows ? " The game reads its pictures from the folder Arquivos\\Imagens "
+                             "where it is started: start jogo.exe from the folder that holds it."
+                           : " The game reads its pictures from the folder Arquivos/Imagens "
+                             "where it is started: ./play.sh, and the installed jogo command, "
+                             "start it in the right one.";
+        return " To use a picture of your own, put it there as a BMP " + seu.Onde() + ", with " +
+               magick + ", naming your own file where this says " + SEU + ":" +
+               seu.Linha(programa(sistema), {"%1", "BMP:%2"});
+    }
+
+    std::string MalNomeada(const std::string& parecido) const {
+        const std::string outro = como_caminho(junta(pasta, parecido), sistema);
+        const Comando renomeia(sistema, {outro, arquivo});
+        const bool mesmo_nome = parecido.size() == nome.size(); // in other capitals
+        const std::string texto = " The folder holds \"" + parecido + "\"" +
+                                  (windows && !mesmo_nome ? " (Explorer may show it as \"" + nome +
+                                                                "\", hiding its last ending)"
+                                                          : "") +
+                                  ": the game reads only the name \"" + nome + "\"" +
+                                  (mesmo_nome ? ", capitals as shown" : "") + ".";
+        if (!mesmo_nome)
+            return texto + " It is made a BMP of that name " + renomeia.Onde() + ", with " +
+                   magick + ":" + renomeia.Linha(programa(sistema), {"%1", "BMP:%2"});
+        // ren takes the new name alone.
+        return texto + " Rename it " + renomeia.Onde() + ":" +
+               (windows ? renomeia.Linha("ren", {"%1", aspas(nome, sistema, so_powershell(outro))})
+                        : renomeia.Linha("mv", {"%1", "%2"}));
+    }
+
+    std::string Permissao() const {
+        if (windows)
+            return " To let the game read it: right-click the file, \"Properties\", "
+                   "\"Security\", and give your user \"Read\".";
+        return " To let yourself read it (and any folder on the way that you may not enter, with "
+               "chmod u+rx), " +
+               comando.Onde() + ":" + comando.Linha("chmod", {"u+r", "%2"});
+    }
+
+    const Mensagem::Recusada& r;
+    const Mensagem::Sistema sistema;
+    const bool windows;
+    // The file itself, as the player's system writes it, and the folder it is in.
+    const std::string arquivo;
+    const std::string pasta;
+    const std::string nome;
+    const std::string magick;
+    const Comando comando; // on the file itself
+    const Comando seu;     // from the player's own picture to the file
+};
 
 } // namespace
 
@@ -82,7 +269,7 @@ std::string Mensagem::Recusa(const Recusada& recusada, Sistema sistema) {
         texto += como_caminho(recusada.imagem, sistema) + "\" from the folder \"" +
                  (recusada.pasta.empty() ? "(unknown)" : como_caminho(recusada.pasta, sistema)) +
                  "\"";
-    return texto + ": " + recusada.motivo.Texto() + "." + conselho(recusada, sistema);
+    return texto + ": " + recusada.motivo.Texto() + "." + Conselho(recusada, sistema).Texto();
 }
 
 std::string Mensagem::Quebra(const std::string& texto, std::size_t largura) {
@@ -93,6 +280,13 @@ std::string Mensagem::Quebra(const std::string& texto, std::size_t largura) {
             resultado += '\n';
             coluna = 0;
             ++i;
+            continue;
+        }
+        if (coluna == 0 && texto.compare(i, 2, "  ") == 0) { // a command, whole
+            const std::size_t fim = std::min(texto.find('\n', i), texto.size());
+            resultado.append(texto, i, fim - i);
+            coluna = fim - i;
+            i = fim;
             continue;
         }
         if (texto[i] == ' ') {
@@ -120,9 +314,32 @@ std::string Mensagem::Quebra(const std::string& texto, std::size_t largura) {
 void Mensagem::Mostra(const std::string& texto) {
 #if defined(ALLEGRO_WINDOWS) || defined(__EMSCRIPTEN__)
     // A message box, or the page in a browser, wraps the text to its own width: lines broken here
-    // would be broken again.
+    // would be broken again. Both take the library's UTF-8.
     allegro_message("%s", texto.c_str());
 #else
-    allegro_message("%s", Quebra(texto).c_str());
+    // The library's X11 dialog is xmessage, given the text made ASCII: a folder such as
+    // /home/joão would show as one that does not exist. So the game runs xmessage itself, as the
+    // library does, but with the text as it is, and what xmessage needs to show UTF-8: a UTF-8
+    // locale and its international resource. Without X, or when xmessage cannot run, the text
+    // goes to standard output, as the library's would.
+    std::string quebrado = Quebra(texto);
+    if (!system_driver || system_driver->id != SYSTEM_XWINDOWS) {
+        static_cast<void>(std::fputs(quebrado.c_str(), stdout));
+        return;
+    }
+    if (quebrado.empty() || quebrado.back() != '\n')
+        quebrado += '\n'; // xmessage would take a text starting with '-' for an option
+    static_cast<void>(std::fflush(stdout));
+    const pid_t filho = fork();
+    if (filho == 0) {
+        static_cast<void>(setenv("LC_ALL", "C.UTF-8", 1));
+        execlp("xmessage", "xmessage", "-xrm", "*international: true", "-buttons", "OK:101",
+               "-default", "OK", "-center", quebrado.c_str(), static_cast<char*>(nullptr));
+        _exit(EXIT_FAILURE);
+    }
+    int estado = 0;
+    if (filho < 0 || waitpid(filho, &estado, 0) != filho || !WIFEXITED(estado) ||
+        WEXITSTATUS(estado) != 101)
+        static_cast<void>(std::fputs(quebrado.c_str(), stdout));
 #endif
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class Mensagem {
 public:
@@ -22,20 +23,26 @@ public:
     static constexpr Sistema ESTE = Sistema::Unix;
 #endif
 
-    // A picture the game would not take.
+    // A picture the game would not take. Paths are UTF-8.
     struct Recusada {
         std::string imagem; // as the game asked for it, relative to `pasta`
-        std::string pasta;  // where it was looked for; empty when that is unknown
-        std::string alvo;   // the file that links in its place lead to; then named alone
+        std::string pasta;  // where it was looked for, absolute; empty when that is unknown
+        std::string alvo;   // the file that links in its place lead to, absolute; then named alone
         Motivo motivo;      // what is wrong with it, and so what the player can do
+        // For a missing file: the names in its folder that are it misnamed (another case,
+        // another ending after its own), and whether that folder is there at all.
+        std::vector<std::string> parecidos = {};
+        bool pasta_existe = true;
     };
 
-    // The whole message for `recusada`, as a player of `sistema` should read it. Plain ASCII: the
-    // library's X11 dialog shows nothing else.
+    // The whole message for `recusada`, as a player of `sistema` should read it. Every command
+    // in it is on a line of its own, indented by two spaces, and works pasted as it stands from
+    // any folder: absolute paths, quoted for sh, or for cmd and PowerShell.
     static std::string Recusa(const Recusada& recusada, Sistema sistema = ESTE);
 
     // Breaks `texto` at spaces into lines of at most `largura` characters; a word longer than
-    // that gets a line of its own. Line ends already in the text are kept.
+    // that gets a line of its own. Line ends already in the text are kept, and a line that starts
+    // with two spaces, a command, is kept whole.
     static std::string Quebra(const std::string& texto, std::size_t largura = LARGURA);
 
     // Shows `texto`, never read as a format; broken into lines under X11.

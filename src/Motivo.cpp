@@ -89,32 +89,32 @@ Motivo::Conselho Motivo::getconselho() const {
     case Tipo::Lados:
     case Tipo::Memoria:
         return Conselho::Reduzir;
-    // Pictures the usual tools read, though the game does not.
+    // Pictures ImageMagick reads, though the game does not.
     case Tipo::Png:
     case Tipo::Jpeg:
     case Tipo::Gif:
     case Tipo::CabecalhoDesconhecido:
-    case Tipo::Planos:
     case Tipo::JpegDentro:
     case Tipo::PngDentro:
     case Tipo::Profundidade:
     case Tipo::Compressao:
     case Tipo::ComprimidaDeCima:
-    case Tipo::PixelsNoCabecalho:
     case Tipo::SemMascaras:
     case Tipo::Mascaras:
+        return Conselho::Converter;
+    // No picture in it, or a damaged one, which ImageMagick refuses too.
+    case Tipo::Vazio:
+    case Tipo::NaoBmp:
+    case Tipo::Planos:
     case Tipo::SemLado:
     case Tipo::SemPaleta:
     case Tipo::Paleta:
+    case Tipo::PixelsNoCabecalho:
     case Tipo::PixelsAlemDoFim:
     case Tipo::ComprimidosFora:
     case Tipo::ComprimidosCurtos:
     case Tipo::LinhasCurtas:
     case Tipo::CabecalhoCurto:
-        return Conselho::Converter;
-    // No picture in it.
-    case Tipo::Vazio:
-    case Tipo::NaoBmp:
         return Conselho::Substituir;
     // Nothing wrong with the picture.
     case Tipo::Nenhum:

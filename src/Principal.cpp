@@ -3,8 +3,10 @@
 #include "Constantes.h"
 #include "Mensagem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +39,33 @@ std::string alvo_dos_links(const std::filesystem::path& imagem) {
     // Its folders as they really are, with no "..": the file itself may well be missing.
     const fs::path absoluto = fs::absolute(atual, erro);
     const fs::path real = fs::weakly_canonical(absoluto, erro);
-    return (erro ? absoluto : real).string();
+    return (erro ? absoluto : real).u8string();
+}
+
+// Names in the folder of `arquivo` that are it misnamed: the same letters in other capitals, or
+// its name with an ending after it, as Explorer, hiding endings, lets a player save
+// "Objeto1.bmp.png".
+std::vector<std::string> parecidos(const std::filesystem::path& arquivo) {
+    namespace fs = std::filesystem;
+    const auto minusculas = [](std::string nome) {
+        for (char& c : nome)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return nome;
+    };
+    const std::string nome = arquivo.filename().u8string();
+    const std::string procurado = minusculas(nome);
+    std::vector<std::string> achados;
+    std::error_code erro;
+    const fs::path pasta = arquivo.has_parent_path() ? arquivo.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(pasta, erro), fim; !erro && it != fim; it.increment(erro)) {
+        const std::string outro = it->path().filename().u8string();
+        const std::string baixo = minusculas(outro);
+        if (outro != nome && (baixo == procurado || baixo.rfind(procurado + ".", 0) == 0))
+            achados.push_back(outro);
+    }
+    std::sort(achados.begin(), achados.end());
+    return achados;
 }
 
 // What the player is told of a picture the game would not take: which file, where, and why.
@@ -48,9 +76,14 @@ Mensagem::Recusada recusa(const char* imagem, Motivo motivo) {
     std::error_code erro;
     const fs::path pasta = fs::current_path(erro);
     if (!erro)
-        r.pasta = pasta.string();
+        r.pasta = pasta.u8string();
     r.alvo = alvo_dos_links(imagem);
     r.motivo = motivo;
+    if (motivo.getconselho() == Motivo::Conselho::Pasta) {
+        const fs::path arquivo = r.alvo.empty() ? fs::path(imagem) : fs::u8path(r.alvo);
+        r.parecidos = parecidos(arquivo);
+        r.pasta_existe = fs::is_directory(arquivo.parent_path(), erro);
+    }
     return r;
 }
 

@@ -86,7 +86,8 @@ void PrintTo(const Variante& v, std::ostream* os) {
 }
 
 #define CONVERT JOGO_CONVERT " "
-#define PILLOW JOGO_PYTHON3 " " JOGO_PILLOW " "
+// The script is in the checkout, whose path may hold spaces (never a quote).
+#define PILLOW JOGO_PYTHON3 " '" JOGO_PILLOW "' "
 #define PPMTOBMP JOGO_PPMTOBMP " "
 
 const Variante variantes[] = {
@@ -166,8 +167,8 @@ protected:
     ::testing::AssertionResult executa(std::string comando, const std::string& fonte,
                                        const std::string& saida) const {
         for (const auto& [marca, valor] :
-             {std::pair<std::string, std::string>{"{in}", (pasta / fonte).string()},
-              {"{out}", (pasta / saida).string()}})
+             {std::pair<std::string, std::string>{"{in}", aspas((pasta / fonte).string())},
+              {"{out}", aspas((pasta / saida).string())}})
             for (std::size_t i = comando.find(marca); i != std::string::npos;
                  i = comando.find(marca, i + valor.size()))
                 comando.replace(i, marca.size(), valor);

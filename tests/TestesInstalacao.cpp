@@ -180,6 +180,31 @@ TEST_F(Instalado, UmaFiguraDoJogadorQuebradaERecusadaCom255ESeuNome) {
     }
 }
 
+// A picture in the player's folder under a name the game does not read (other capitals, an ending
+// Explorer hid) is not passed over for the game's own: the message names it and the name it must
+// have, and the game ends with 255.
+TEST_F(Instalado, UmaFiguraMalNomeadaEDitaPeloNome) {
+    for (const char* nome : {"objeto1.bmp", "Objeto1.BMP", "Objeto1.bmp.png"}) {
+        SCOPED_TRACE(nome);
+        auto p = partida(true);
+        p->define("XDG_DATA_HOME", p->pasta().caminho() + "/dados");
+        p->pasta().grava(std::string("dados/jogo/Arquivos/Imagens/") + nome, "not a picture\n");
+        p->inicia();
+        ASSERT_TRUE(espera_ate([&] { return p->mensagem_aberta() || !p->jogo().vivo(); }))
+            << p->relato();
+        std::string mensagem = p->mensagem();
+        std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
+        EXPECT_NE(mensagem.find(std::string("The folder holds \"") + nome + "\""),
+                  std::string::npos)
+            << p->mensagem();
+        EXPECT_NE(mensagem.find("the game reads only the name \"Objeto1.bmp\""), std::string::npos)
+            << p->mensagem();
+        p->fecha_mensagem();
+        EXPECT_TRUE(terminou_com(p->jogo().espera_fim(), 255)) << p->relato();
+        EXPECT_TRUE(vazia(*p)) << "the launcher left its directory behind";
+    }
+}
+
 // What the menu entry runs, as installed, when its Exec line is one word, quoted or not, with no
 // escapes and no arguments; empty otherwise.
 std::string comando_do_menu(const std::string& entrada) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -71,9 +72,11 @@ public:
             saida = principal.getsaida();
         }
         std::string texto = testing::internal::GetCapturedStdout();
-        // A word longer than a line, such as a deep folder, has a line of its own.
+        // A word longer than a line, such as a deep folder, has a line of its own, and a
+        // command, two spaces in, is whole.
         const auto cabe = [&texto](std::size_t inicio, std::size_t fim) {
-            return fim - inicio <= Mensagem::LARGURA || texto.find(' ', inicio) >= fim;
+            return fim - inicio <= Mensagem::LARGURA || texto.find(' ', inicio) >= fim ||
+                   texto.compare(inicio, 2, "  ") == 0;
         };
         std::size_t inicio = 0;
         for (std::size_t fim = texto.find('\n'); fim != std::string::npos;
@@ -201,6 +204,8 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
         const char* imagem = nullptr; // the one refused
         const char* alvo = nullptr;   // where links in its place lead, under the pictures' folder
         Motivo motivo;
+        std::vector<std::string> parecidos = {}; // in the pictures' folder, for a missing file
+        bool pasta_existe = true;
     } casos[] = {
         {"both missing", [](const Partida&) {}, IMAGEM_JOGADOR, nullptr, falta},
         {"second missing", [](const Partida& p) { p.imagem_boa("Objeto1.bmp"); }, IMAGEM_JOGADOR2,
@@ -246,6 +251,24 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
              fs::create_symlink("../../links/dois.bmp", p.imagens / "Objeto2.bmp");
          },
          IMAGEM_JOGADOR2, "../../links/nada.bmp", falta},
+        {"first misnamed, in other capitals and with another ending",
+         [](const Partida& p) {
+             p.imagem_boa("Objeto2.bmp");
+             p.grava("objeto1.bmp", "");
+             p.grava("Objeto1.bmp.png", "");
+             p.grava("Objeto1.png", "");
+         },
+         IMAGEM_JOGADOR,
+         nullptr,
+         falta,
+         {"Objeto1.bmp.png", "objeto1.bmp"}},
+        {"no pictures folder",
+         [](const Partida& p) { fs::remove_all(p.imagens); },
+         IMAGEM_JOGADOR,
+         nullptr,
+         falta,
+         {},
+         false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -257,7 +280,8 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
         Motivo motivo;
         EXPECT_EQ(ArquivoBmp::Carrega(caso.imagem, &motivo), nullptr);
         EXPECT_EQ(motivo, caso.motivo) << motivo.Texto();
-        Mensagem::Recusada esperada{caso.imagem, pasta.string(), "", caso.motivo};
+        Mensagem::Recusada esperada{caso.imagem, pasta.string(), "",
+                                    caso.motivo, caso.parecidos, caso.pasta_existe};
         if (caso.alvo)
             esperada.alvo = (imagens / caso.alvo).lexically_normal().string();
         interceptacao::esquece();

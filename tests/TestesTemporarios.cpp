@@ -101,8 +101,7 @@ TEST(Temporarios, LimpadorTiraOsDosMortosEPoupaOsDosVivos) {
         ASSERT_TRUE(fs::exists(morto.pasta()));
 
         std::string saida;
-        EXPECT_EQ(roda(std::string(JOGO_LIMPA_TEMPORARIOS) + " " + aspas(base.caminho()), &saida),
-                  0)
+        EXPECT_EQ(roda(aspas(JOGO_LIMPA_TEMPORARIOS) + " " + aspas(base.caminho()), &saida), 0)
             << saida;
         EXPECT_FALSE(fs::exists(morto.pasta())) << saida;
         EXPECT_NE(saida.find(morto.pasta().filename().string()), std::string::npos) << saida;
@@ -113,7 +112,7 @@ TEST(Temporarios, LimpadorTiraOsDosMortosEPoupaOsDosVivos) {
 // A script that ends leaves no folder, and its status is the test's.
 TEST(Temporarios, ScriptTerminaComSeuStatusENadaDeixa) {
     const Pasta base{"jogo-script"};
-    EXPECT_EQ(roda(std::string(JOGO_COM_TEMPORARIOS) + " " + aspas(base.caminho()) +
+    EXPECT_EQ(roda(aspas(JOGO_COM_TEMPORARIOS) + " " + aspas(base.caminho()) +
                    R"( script sh -c 'test -d "$TMPDIR" && exit 3')"),
               3);
     EXPECT_TRUE(fs::is_empty(base.caminho()));

@@ -177,10 +177,10 @@ int ignora_erro_x(Display* /*unused*/, XErrorEvent* /*unused*/) {
     return 0;
 }
 
-// A stand-in for the message dialog: notes its text and holds, as the real one does, until the
-// test lets it go; then answers as if OK were pressed.
+// A stand-in for the message dialog: notes its locale and its words, and holds, as the real one
+// does, until the test lets it go; then answers as if OK were pressed.
 const char* XMESSAGE = R"(#!/bin/sh
-printf '%s\n' "$@" > "$JOGO_TESTE/mensagem.tmp"
+printf '%s\n' "LC_ALL=$LC_ALL" "$@" > "$JOGO_TESTE/mensagem.tmp"
 /bin/mv "$JOGO_TESTE/mensagem.tmp" "$JOGO_TESTE/mensagem.txt"
 while [ ! -e "$JOGO_TESTE/continua" ]; do /bin/sleep 0.02; done
 exit 101

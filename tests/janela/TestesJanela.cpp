@@ -199,7 +199,9 @@ TEST(Sinais, CtrlCTerminarECtrlAltEndAcabamPeloProprioSinal) {
 TEST_P(Janela, FalhaDoModoGraficoMostraOErroESai255) {
     Partida p(opcoes(false)); // it must fail before it looks for the pictures
     p.pasta().grava("cfg/allegro.cfg", "[system]\nsystem = NONE\n");
-    p.define("ALLEGRO", p.pasta().caminho() + "/cfg");
+    // Relative to the game's folder: the library reads this variable as ASCII, and a checkout's
+    // path may not be.
+    p.define("ALLEGRO", "cfg");
     p.inicia();
     EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 255));
     EXPECT_EQ(p.saida(), "Unable to find a suitable graphics driver");
@@ -261,7 +263,8 @@ const ImagemRuim ruins[] = {
     std::istringstream s(texto);
     std::string linha, junto;
     while (std::getline(s, linha)) {
-        if (linha.size() > 64 && linha.find(' ') != std::string::npos)
+        // A command, two spaces in, is whole however long.
+        if (linha.size() > 64 && linha.find(' ') != std::string::npos && linha.rfind("  ", 0) != 0)
             return ::testing::AssertionFailure() << "a line of " << linha.size() << ": " << linha;
         junto += (junto.empty() ? "" : " ") + linha;
     }
@@ -301,6 +304,29 @@ TEST_P(Recusa, ImagemRuimMostraMensagemComOCaminhoNadaDesenhadoESai255) {
     EXPECT_NE(mensagem.find("from the folder \"" + p.pasta().caminho() + "\""), std::string::npos)
         << mensagem;
     EXPECT_NE(mensagem.find(r.motivo), std::string::npos) << mensagem;
+    p.fecha_mensagem();
+    EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 255)) << p.saida();
+}
+
+// A folder named with letters past ASCII is shown as it is, in UTF-8, to a dialog told to show
+// it: in a UTF-8 locale, with xmessage's international resource.
+TEST(Recusa, PastaComAcentosAspasEEspacosApareceComoE) {
+    Partida::Opcoes o = opcoes_do_jogo();
+    o.xmessage_que_espera = true;
+    const std::string sub = "Jogo d'Ana açaí";
+    o.arquivos = {{sub + "/" + IMAGEM_DOIS, bmp_personagem(true)}};
+    o.prefixo = {"/bin/sh", "-c", "cd 'Jogo d'\\''Ana açaí' && exec \"$0\""};
+    o.env["LC_ALL"] = "C";
+    Partida p(o);
+    p.inicia();
+    ASSERT_TRUE(espera_ate([&] { return p.mensagem_aberta() || !p.jogo().vivo(); }))
+        << "no message appeared";
+    std::string mensagem = p.mensagem();
+    EXPECT_NE(mensagem.find("*international: true"), std::string::npos) << mensagem;
+    EXPECT_NE(mensagem.find("LC_ALL=C.UTF-8"), std::string::npos) << mensagem;
+    ASSERT_TRUE(linhas_curtas(mensagem));
+    EXPECT_NE(mensagem.find(p.pasta().caminho() + "/" + sub), std::string::npos) << mensagem;
+    EXPECT_NE(mensagem.find("No such file or directory"), std::string::npos) << mensagem;
     p.fecha_mensagem();
     EXPECT_TRUE(saiu_com(p.jogo().espera_fim(), 255)) << p.saida();
 }
