@@ -1,5 +1,5 @@
-// Pictures as the tools players use write them, made at test time: ImageMagick, Pillow and
-// netpbm. Each must load and show the same pixels as the library's own load_bitmap makes of the
+// Pictures as the tools players use write them, made at test time: ImageMagick, GIMP, Pillow
+// and netpbm. Each must load and show the same pixels as the library's own load_bitmap makes of the
 // same picture saved as a 24-bit BMP3:, at 32- and 16-bit colour; where the file carries alpha,
 // a fully transparent pixel shows as the mask colour. And the conversion lines the README gives
 // for ImageMagick, GIMP and Pillow, each run as written on a transparent PNG.
@@ -59,6 +59,14 @@ Rgba pixel(const std::string& fonte, int x, int y) {
         p.a = p.a ? 255 : 0;
         return p;
     }
+    if (fonte == "rgb555" || fonte == "rgb565") { // colours a 16-bit pixel holds exactly
+        Rgba p = pixel_colorido(x, y);
+        p.r = _rgb_scale_5[p.r >> 3];
+        p.g = fonte == "rgb555" ? _rgb_scale_5[p.g >> 3] : _rgb_scale_6[p.g >> 2];
+        p.b = _rgb_scale_5[p.b >> 3];
+        p.a = p.a ? 255 : 0;
+        return p;
+    }
     if (fonte == "duas")
         return (x + y) % 3 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
     if (x >= 1 && x <= 3 && y >= 1 && y <= 2)
@@ -89,6 +97,17 @@ void PrintTo(const Variante& v, std::ostream* os) {
 // The script is in the checkout, whose path may hold spaces (never a quote).
 #define PILLOW JOGO_PYTHON3 " '" JOGO_PILLOW "' "
 #define PPMTOBMP JOGO_PPMTOBMP " "
+// GIMP's BMP export of a PNG made from the source (PAM, with its alpha, or PPM), in one of the
+// export dialog's formats: 0 R5 G6 B5, 1 A1 R5 G5 B5, 2 X1 R5 G5 B5, 3 R8 G8 B8, 4 A8 R8 G8 B8,
+// 5 X8 R8 G8 B8; its settings in the scratch folder.
+#define GIMP(ENTRADA, FORMATO)                                                                     \
+    "cd \"$(dirname {out})\" && " CONVERT "{in}." ENTRADA " PNG32:gimp.png && HOME=\"$PWD\" "      \
+    "XDG_CONFIG_HOME=\"$PWD\" XDG_CACHE_HOME=\"$PWD\" XDG_DATA_HOME=\"$PWD\" " JOGO_GIMP           \
+    " -i -d -f -b '(let* ((i (car (gimp-file-load RUN-NONINTERACTIVE \"gimp.png\" "                \
+    "\"gimp.png\"))) "                                                                             \
+    "(d (car (gimp-image-get-active-drawable i)))) (file-bmp-save2 RUN-NONINTERACTIVE i d "        \
+    "\"gimp.bmp\" \"gimp.bmp\" 0 0 " FORMATO "))' -b '(gimp-quit 0)' >/dev/null 2>&1 && "          \
+    "mv gimp.bmp {out}"
 
 const Variante variantes[] = {
     {"imagemagick", "cores", CONVERT "{in}.ppm {out}", 124, 24, 0, false},
@@ -117,6 +136,13 @@ const Variante variantes[] = {
      CONVERT "{in}.ppm -type Palette -compress None BMP3:{out}", 40, 8, 0, false},
     {"imagemagick_16_cores", "dezesseis", CONVERT "{in}.ppm -type Palette {out}", 124, 4, 0, false},
     {"imagemagick_duas_cores", "duas", CONVERT "{in}.ppm -type Bilevel {out}", 108, 1, 0, false},
+    // Every format of GIMP's export dialog, from sources whose colours each format holds.
+    {"gimp_r5g6b5", "rgb565", GIMP("ppm", "0"), 124, 16, 3, false},
+    {"gimp_a1r5g5b5", "rgb555", GIMP("pam", "1"), 124, 16, 3, true},
+    {"gimp_x1r5g5b5", "rgb555", GIMP("ppm", "2"), 124, 16, 3, false},
+    {"gimp_r8g8b8", "cores", GIMP("ppm", "3"), 124, 24, 0, false},
+    {"gimp_a8r8g8b8", "binaria", GIMP("pam", "4"), 124, 32, 3, true},
+    {"gimp_x8r8g8b8", "cores", GIMP("ppm", "5"), 124, 32, 3, false},
     {"pillow", "cores", PILLOW "RGB 13 9 {in}.rgba {out}", 40, 24, 0, false},
     // Its alpha goes in the fourth byte of a 40-byte file, which counts only when it is all 0
     // and 255.
@@ -137,7 +163,8 @@ class ComFontes : public testing::Test {
 protected:
     void SetUp() override {
         inicia_biblioteca();
-        for (const char* fonte : {"cores", "binaria", "dezesseis", "dezessete", "duas"})
+        for (const char* fonte :
+             {"cores", "binaria", "dezesseis", "dezessete", "rgb555", "rgb565", "duas"})
             escreve_fonte(fonte);
     }
     void TearDown() override { set_color_depth(32); }
