@@ -99,15 +99,16 @@ void PrintTo(const Variante& v, std::ostream* os) {
 #define PPMTOBMP JOGO_PPMTOBMP " "
 // GIMP's BMP export of a PNG made from the source (PAM, with its alpha, or PPM), in one of the
 // export dialog's formats: 0 R5 G6 B5, 1 A1 R5 G5 B5, 2 X1 R5 G5 B5, 3 R8 G8 B8, 4 A8 R8 G8 B8,
-// 5 X8 R8 G8 B8; its settings in the scratch folder.
-#define GIMP(ENTRADA, FORMATO)                                                                     \
-    "cd \"$(dirname {out})\" && " CONVERT "{in}." ENTRADA " PNG32:gimp.png && HOME=\"$PWD\" "      \
-    "XDG_CONFIG_HOME=\"$PWD\" XDG_CACHE_HOME=\"$PWD\" XDG_DATA_HOME=\"$PWD\" " JOGO_GIMP           \
-    " -i -d -f -b '(let* ((i (car (gimp-file-load RUN-NONINTERACTIVE \"gimp.png\" "                \
-    "\"gimp.png\"))) "                                                                             \
-    "(d (car (gimp-image-get-active-drawable i)))) (file-bmp-save2 RUN-NONINTERACTIVE i d "        \
-    "\"gimp.bmp\" \"gimp.bmp\" 0 0 " FORMATO "))' -b '(gimp-quit 0)' >/dev/null 2>&1 && "          \
-    "mv gimp.bmp {out}"
+// 5 X8 R8 G8 B8; its settings in the scratch folder. Written GIMP_DE, the source's kind (pam or
+// ppm), GIMP_NO_FORMATO, the format's number, GIMP_FIM.
+#define GIMP_DE "cd \"$(dirname {out})\" && " CONVERT "{in}."
+#define GIMP_NO_FORMATO                                                                            \
+    " PNG32:gimp.png && HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD\" XDG_CACHE_HOME=\"$PWD\" "           \
+    "XDG_DATA_HOME=\"$PWD\" " JOGO_GIMP " -i -d -f -b '(let* ((i (car (gimp-file-load "            \
+    "RUN-NONINTERACTIVE \"gimp.png\" \"gimp.png\"))) (d (car (gimp-image-get-active-drawable "     \
+    "i)))) (file-bmp-save2 RUN-NONINTERACTIVE i d \"gimp.bmp\" \"gimp.bmp\" 0 0 "
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): joined to literals in the table, as no constant is
+#define GIMP_FIM "))' -b '(gimp-quit 0)' >/dev/null 2>&1 && mv gimp.bmp {out}"
 
 const Variante variantes[] = {
     {"imagemagick", "cores", CONVERT "{in}.ppm {out}", 124, 24, 0, false},
@@ -118,13 +119,13 @@ const Variante variantes[] = {
     {"imagemagick_alfa_bmp3_32_bits", "cores",
      CONVERT "{in}.pam -define bmp3:alpha=true BMP3:{out}", 40, 32, 0, false},
     {"imagemagick_alfa_bmp2", "cores", CONVERT "{in}.pam BMP2:{out}", 12, 24, 0, false},
-    // Its palette pictures are run-length encoded unless told otherwise, with every row padded
-    // to whole words of pixels, which runs past the row's end.
     // 4 bits a channel and of alpha, under their masks, drawn at 8 bits a channel by repeating
     // the 4 (0xf is 0xff), the inverse of ImageMagick's writer. Its own reader (6.9) shifts them
     // instead and shows full as 0xf0.
     {"imagemagick_argb4444", "dezessete", CONVERT "{in}.pam -define bmp:subtype=ARGB4444 {out}",
      124, 16, 3, true},
+    // Its palette pictures are run-length encoded unless told otherwise, with every row padded
+    // to whole words of pixels, which runs past the row's end.
     {"imagemagick_paleta", "cores", CONVERT "{in}.ppm -type Palette {out}", 124, 8, 1, false},
     {"imagemagick_paleta_bmp3", "cores", CONVERT "{in}.ppm -type Palette BMP3:{out}", 40, 8, 1,
      false},
@@ -137,12 +138,12 @@ const Variante variantes[] = {
     {"imagemagick_16_cores", "dezesseis", CONVERT "{in}.ppm -type Palette {out}", 124, 4, 0, false},
     {"imagemagick_duas_cores", "duas", CONVERT "{in}.ppm -type Bilevel {out}", 108, 1, 0, false},
     // Every format of GIMP's export dialog, from sources whose colours each format holds.
-    {"gimp_r5g6b5", "rgb565", GIMP("ppm", "0"), 124, 16, 3, false},
-    {"gimp_a1r5g5b5", "rgb555", GIMP("pam", "1"), 124, 16, 3, true},
-    {"gimp_x1r5g5b5", "rgb555", GIMP("ppm", "2"), 124, 16, 3, false},
-    {"gimp_r8g8b8", "cores", GIMP("ppm", "3"), 124, 24, 0, false},
-    {"gimp_a8r8g8b8", "binaria", GIMP("pam", "4"), 124, 32, 3, true},
-    {"gimp_x8r8g8b8", "cores", GIMP("ppm", "5"), 124, 32, 3, false},
+    {"gimp_r5g6b5", "rgb565", GIMP_DE "ppm" GIMP_NO_FORMATO "0" GIMP_FIM, 124, 16, 3, false},
+    {"gimp_a1r5g5b5", "rgb555", GIMP_DE "pam" GIMP_NO_FORMATO "1" GIMP_FIM, 124, 16, 3, true},
+    {"gimp_x1r5g5b5", "rgb555", GIMP_DE "ppm" GIMP_NO_FORMATO "2" GIMP_FIM, 124, 16, 3, false},
+    {"gimp_r8g8b8", "cores", GIMP_DE "ppm" GIMP_NO_FORMATO "3" GIMP_FIM, 124, 24, 0, false},
+    {"gimp_a8r8g8b8", "binaria", GIMP_DE "pam" GIMP_NO_FORMATO "4" GIMP_FIM, 124, 32, 3, true},
+    {"gimp_x8r8g8b8", "cores", GIMP_DE "ppm" GIMP_NO_FORMATO "5" GIMP_FIM, 124, 32, 3, false},
     {"pillow", "cores", PILLOW "RGB 13 9 {in}.rgba {out}", 40, 24, 0, false},
     // Its alpha goes in the fourth byte of a 40-byte file, which counts only when it is all 0
     // and 255.
