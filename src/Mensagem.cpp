@@ -65,6 +65,15 @@ std::string aspas(const std::string& palavra, Mensagem::Sistema sistema, bool po
     return "\"" + palavra + "\"";
 }
 
+// ImageMagick reads a % in the name it writes, and in one it reads a frame of ([0]), as the start
+// of a frame number (%d): %% is one.
+std::string para_o_imagemagick(const std::string& caminho) {
+    std::string escrito;
+    for (const char c : caminho)
+        escrito += c == '%' ? std::string("%%") : std::string(1, c);
+    return escrito;
+}
+
 // A command on a line of its own, its words quoted; `caminhos` are what `partes` name as %1, %2.
 class Comando {
 public:
@@ -82,7 +91,8 @@ public:
                 linha += aspas(caminhos.at(static_cast<std::size_t>(parte[1] - '1')), sistema,
                                powershell);
             else if (parte.rfind("BMP:%", 0) == 0)
-                linha += aspas("BMP:" + caminhos.at(static_cast<std::size_t>(parte[5] - '1')),
+                linha += aspas("BMP:" + para_o_imagemagick(
+                                            caminhos.at(static_cast<std::size_t>(parte[5] - '1'))),
                                sistema, powershell);
             else
                 linha += parte;
@@ -134,7 +144,9 @@ public:
           pasta(pasta_de(arquivo)), nome(nome_de(arquivo)), magick(imagemagick(sistema)),
           // Only a GIF's first frame: of an animation, ImageMagick would write a file for each.
           comando(sistema,
-                  {r.motivo.gettipo() == Motivo::Tipo::Gif ? arquivo + "[0]" : arquivo, arquivo}),
+                  {r.motivo.gettipo() == Motivo::Tipo::Gif ? para_o_imagemagick(arquivo) + "[0]"
+                                                           : arquivo,
+                   arquivo}),
           seu(sistema, {SEU, arquivo}) {}
 
     std::string Texto() const {
@@ -330,9 +342,11 @@ void Mensagem::Mostra(const std::string& texto) {
     if (quebrado.empty() || quebrado.back() != '\n')
         quebrado += '\n'; // xmessage would take a text starting with '-' for an option
     static_cast<void>(std::fflush(stdout));
+    // Set before the fork, as the child of a process with threads may only exec; the game ends
+    // once the message is dismissed, and reads no locale itself.
+    static_cast<void>(setenv("LC_ALL", "C.UTF-8", 1));
     const pid_t filho = fork();
     if (filho == 0) {
-        static_cast<void>(setenv("LC_ALL", "C.UTF-8", 1));
         execlp("xmessage", "xmessage", "-xrm", "*international: true", "-buttons", "OK:101",
                "-default", "OK", "-center", quebrado.c_str(), static_cast<char*>(nullptr));
         _exit(EXIT_FAILURE);

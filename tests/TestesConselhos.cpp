@@ -69,7 +69,8 @@ std::string disco(int largura, int altura, const std::string& saida) {
 struct Caso {
     const char* nome;
     const char* arquivo;    // the file made in the pictures' folder
-    std::string faz;        // the ImageMagick arguments after the disc that make it; %s: the file
+    std::string faz;        // the ImageMagick arguments after the disc that make it, %s; then
+                            // a shell command may follow, && %s: now the file in its folder
     const char* deve_ter;   // words the message must carry
     bool transparente;      // whether the source keeps its transparency through the advice
     bool reduz = false;     // the advice gives a character's size
@@ -93,20 +94,30 @@ TEST(Conselhos, CadaComandoDaMensagemSeguidoDeOutraPastaDaUmaFiguraQueOJogoAceit
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        // Under a name with a space, an accent and a quote, which every command must survive.
+        // Under a name with a space, an accent, a quote and what ImageMagick would read as a
+        // frame number, which every command must survive.
         const Pasta raiz("jogo-conselhos");
-        const fs::path jogo = fs::path(raiz.caminho()) / "Jogo d'Ana açaí";
+        const fs::path jogo = fs::path(raiz.caminho()) / "Jogo d'Ana açaí 50%d";
         const fs::path imagens = jogo / "Arquivos" / "Imagens";
         const fs::path outra = fs::path(raiz.caminho()) / "outra";
         fs::create_directories(imagens);
         fs::create_directories(outra);
         fs::copy_file(fs::path(JOGO_IMAGENS) / "Objeto2.bmp", imagens / "Objeto2.bmp");
         const std::string arquivo = aspas((imagens / c.arquivo).string());
+        // Made under a plain name, where ImageMagick reads no % for a frame number, then moved.
+        const std::string feito = aspas((outra / "feito").string());
         std::string faz = c.faz;
-        for (std::size_t onde = faz.find("%s"); onde != std::string::npos; onde = faz.find("%s"))
-            faz.replace(onde, 2, arquivo);
+        const std::size_t e = faz.find(" && ");
+        std::string depois = e == std::string::npos ? "" : faz.substr(e);
+        faz = faz.substr(0, e);
+        faz.replace(faz.find("%s"), 2, feito);
+        for (std::size_t onde = depois.find("%s"); onde != std::string::npos;
+             onde = depois.find("%s"))
+            depois.replace(onde, 2, arquivo);
         std::string saida;
-        ASSERT_EQ(roda(disco(300, 200, faz), &saida), 0) << saida;
+        ASSERT_EQ(roda(disco(300, 200, faz) + " && mv " + feito + " " + arquivo + depois, &saida),
+                  0)
+            << saida;
         int status = 0;
         std::string mensagem;
         if (c.permissao && geteuid() == 0) {
@@ -199,6 +210,12 @@ TEST(Conselhos, OsComandosDoWindowsTemCaminhosAbsolutosEntreAspas) {
                 const std::size_t fecha = linha.find(p.aspa, abre + 1);
                 ASSERT_NE(fecha, std::string::npos) << linha;
                 std::string palavra = linha.substr(abre + 1, fecha - abre - 1);
+                // What ImageMagick writes, and a GIF's frame it reads, have a % doubled.
+                if (palavra.rfind("BMP:", 0) == 0 ||
+                    (palavra.size() > 3 && palavra.compare(palavra.size() - 3, 3, "[0]") == 0))
+                    for (std::size_t i = palavra.find("%%"); i != std::string::npos;
+                         i = palavra.find("%%", i + 1))
+                        palavra.erase(i, 1);
                 if (palavra.rfind("BMP:", 0) == 0)
                     palavra.erase(0, 4);
                 if (palavra.find('\\') != std::string::npos) {

@@ -132,7 +132,7 @@ TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
          "in the folder \"C:\\50% $off\\Arquivos\\Imagens\". It is made a BMP in "
          "its place, in PowerShell, with ImageMagick (from imagemagick.org; its "
          "installer puts magick on the PATH), keeping its transparency:\n"
-         "  magick 'C:\\50% $off\\Arquivos\\Imagens\\Objeto1.bmp[0]' 'BMP:C:\\50% "
+         "  magick 'C:\\50%% $off\\Arquivos\\Imagens\\Objeto1.bmp[0]' 'BMP:C:\\50%% "
          "$off\\Arquivos\\Imagens\\Objeto1.bmp'"},
         {"too large",
          Sistema::Unix,

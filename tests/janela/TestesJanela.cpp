@@ -248,6 +248,8 @@ const ImagemRuim ruins[] = {
     {"falta", "Objeto1.bmp", "No such file or directory", ""},
     {"pasta", "Objeto2.bmp", "it is not a regular file", "", true},
     {"texto", "Objeto2.bmp", "it is not a BMP file", "not a picture\n"},
+    {"png", "Objeto1.bmp", "it is a PNG file", std::string("\x89PNG\r\n\x1a\n", 8) + "rest"},
+    {"jpeg", "Objeto2.bmp", "A JPEG picture has no transparency", "\xff\xd8\xff\xe0rest"},
     {"largura_gigante", "Objeto1.bmp", "between 1 and 16384", bmp_com(1u << 30, 4, 24)},
     {"sete_bits", "Objeto2.bmp", "colour depth", bmp_com(100, 100, 7)},
     {"pixels_alem_de_2_GiB", "Objeto1.bmp", "larger than 64 MiB", rle_alem_de_2gib(), false,
