@@ -55,6 +55,29 @@ Bmp quase_rosa(std::uint32_t bits) {
     return b;
 }
 
+// A one-row bit-mask picture under masks the reader lacks, with an alpha field when `alfa`.
+Bmp outras_mascaras(std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                    std::uint32_t alfa) {
+    Bmp m = com_cabecalho(124, com_bits(bits, 3));
+    m.mascaras[0] = r;
+    m.mascaras[1] = g;
+    m.mascaras[2] = b;
+    m.alfa = alfa;
+    m.altura = 1;
+    m.largura = 5;
+    for (std::uint32_t v : {0u, 0xffffffffu, 0x12345678u, 0x0f0f0f0fu, 0xf000f000u})
+        poe(m.pixels, bits == 16 ? v & 0xffff : v, static_cast<int>(bits / 8));
+    m.pixels.resize((m.pixels.size() + 3) / 4 * 4, '\0');
+    return m;
+}
+
+// A 32-bit picture under an alpha mask other than the top byte.
+Bmp alfa_estreito(std::uint32_t alfa) {
+    Bmp b = com_alfa(32);
+    b.alfa = alfa;
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +164,14 @@ int main(int argc, char** argv) {
         {"de_cima_1", de_cima(com_bits(1))},
         {"de_cima_mascaras_32", de_cima(com_bits(32, 3))},
         {"v5_de_cima_alfa_32", de_cima(com_alfa(32))},
+        {"argb4444", outras_mascaras(16, 0x0f00, 0x00f0, 0x000f, 0xf000)},
+        {"mascaras_32_azul_primeiro", outras_mascaras(32, 0xff, 0xff00, 0xff0000, 0xff000000u)},
+        {"mascaras_10_10_10", outras_mascaras(32, 0x3ff00000, 0xffc00, 0x3ff, 0xc0000000u)},
+        {"v5_alfa_no_bit_de_cima", alfa_estreito(0x80000000u)},
+        {"v5_alfa_em_4_bits", alfa_estreito(0x0f000000u)},
+        {"os2_2_24", com_cabecalho(64, com_bits(24))},
+        {"os2_2_rle8", com_cabecalho(64, rle(8, RLE8_BOM))},
+        {"os2_2_curto_4", com_cabecalho(16, com_bits(4))},
     };
     for (const auto& t : tipos) {
         const std::string caminho = std::string(argv[1]) + "/" + t.nome + ".bmp";

@@ -1,10 +1,11 @@
 #include "ReenquadramentoBmp.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -27,26 +28,81 @@ std::size_t onde(const FormaBmp& f, std::int64_t x, std::int64_t y) {
     return static_cast<std::size_t>(y) * f.linha + static_cast<std::size_t>(x) * (f.bits / 8);
 }
 
+// A 16- or 32-bit pixel as a number.
+std::uint32_t valor(const unsigned char* p, std::uint32_t bits) {
+    std::uint32_t v = p[0] | p[1] << 8;
+    if (bits == 32)
+        v |= static_cast<std::uint32_t>(p[2] | p[3] << 8) << 16;
+    return v;
+}
+
+// The field a mask picks out of a pixel, widened or narrowed to 8 bits. A narrow field's bits are
+// repeated down to the last, as the library's own tables widen 5 and 6 bits, so that full is 255
+// and a 4-bit field 0x8 is 0x88; a wide one keeps its top 8.
+unsigned char em_8_bits(std::uint32_t pixel, std::uint32_t mascara) {
+    if (mascara == 0)
+        return 0;
+    int deslocamento = 0, largura = 0;
+    while ((mascara >> deslocamento & 1) == 0)
+        ++deslocamento;
+    while (deslocamento + largura < 32 && (mascara >> (deslocamento + largura) & 1))
+        ++largura;
+    const std::uint32_t campo = (pixel & mascara) >> deslocamento;
+    if (largura >= 8)
+        return static_cast<unsigned char>(campo >> (largura - 8));
+    std::uint32_t v = 0;
+    for (int a = 8 - largura; a > -largura; a -= largura)
+        v |= a >= 0 ? campo << a : campo >> -a;
+    return static_cast<unsigned char>(v);
+}
+
+// Pixels under masks the reader lacks, written anew bottom-up at 32 bits, a byte a channel and
+// the alpha field, widened, in the fourth; `f` then describes the copy.
+std::vector<unsigned char> em_32_bits(const unsigned char* pixels, FormaBmp& f) {
+    std::vector<unsigned char> copia(static_cast<std::size_t>(f.largura * f.altura) * 4);
+    unsigned char* q = copia.data();
+    for (std::int64_t y = 0; y < f.altura; ++y) {
+        const std::int64_t guardada = f.de_cima_para_baixo ? f.altura - 1 - y : y;
+        for (std::int64_t x = 0; x < f.largura; ++x, q += 4) {
+            const std::uint32_t v = valor(pixels + onde(f, x, guardada), f.bits);
+            q[0] = em_8_bits(v, f.mascaras[2]);
+            q[1] = em_8_bits(v, f.mascaras[1]);
+            q[2] = em_8_bits(v, f.mascaras[0]);
+            q[3] = f.alfa ? em_8_bits(v, f.alfa) : 0xff;
+        }
+    }
+    f.bits = 32;
+    f.compressao = MASCARAS;
+    std::copy(std::begin(MASCARAS_32), std::end(MASCARAS_32), std::begin(f.mascaras));
+    f.alfa = f.alfa ? 0xff000000u : 0;
+    f.linha = static_cast<std::size_t>(f.largura) * 4;
+    f.de_cima_para_baixo = false;
+    f.expande = false;
+    return copia;
+}
+
 bool transparente(const unsigned char* pixel, const FormaBmp& f) {
-    return f.bits == 32 ? pixel[3] == 0 : (pixel[1] & 0x80) == 0;
+    return (valor(pixel, f.bits) & f.alfa) == 0;
 }
 
 // Whether the alpha changes anything: some pixel fully transparent, some not. A channel that
 // every pixel leaves at 0 is one its writer never filled, and the picture is opaque. Where the
-// header declares none, any value but 0 and 255 says the byte is not alpha at all.
+// header declares none, any value but none and full says the byte is not alpha at all.
 bool alfa_muda_algo(const unsigned char* pixels, const FormaBmp& f) {
     bool algum_transparente = false, algum_visivel = false;
     for (std::int64_t y = 0; y < f.altura; ++y)
         for (std::int64_t x = 0; x < f.largura; ++x) {
             const unsigned char* p = pixels + onde(f, x, y);
-            if (f.alfa_binario && p[3] != 0 && p[3] != 0xff)
+            const std::uint32_t alfa = valor(p, f.bits) & f.alfa;
+            if (f.alfa_binario && alfa != 0 && alfa != f.alfa)
                 return false;
             (transparente(p, f) ? algum_transparente : algum_visivel) = true;
         }
     return algum_transparente && algum_visivel;
 }
 
-// Paints every fully transparent pixel bright pink, the colour draw_sprite leaves out.
+// Paints every fully transparent pixel bright pink, the colour draw_sprite leaves out. At 16 bits
+// the reader is given 5-5-5 with its alpha bit, at 32 a byte a channel.
 void pinta_transparentes(unsigned char* pixels, const FormaBmp& f) {
     for (std::int64_t y = 0; y < f.altura; ++y)
         for (std::int64_t x = 0; x < f.largura; ++x) {
@@ -64,18 +120,15 @@ void pinta_transparentes(unsigned char* pixels, const FormaBmp& f) {
         }
 }
 
-// How a file stores its colours: palette entries and true-colour bytes 8 bits a channel, 16-bit
-// pixels 5-6-5 or 5-5-5 (which the reader takes through a 5-6-5 bitmap unless the file gives
-// masks).
-enum class Cores { paleta, bytes, rgb565, rgb555, rgb555_lido_em_16 };
+// How the reader gets a picture's colours: palette entries and true-colour bytes 8 bits a
+// channel, 16-bit pixels 5-6-5 or 5-5-5.
+enum class Cores { paleta, bytes, rgb565, rgb555 };
 
 Cores cores_de(const FormaBmp& f) {
     if (f.bits <= 8)
         return Cores::paleta;
     if (f.bits != 16)
         return Cores::bytes;
-    if (f.compressao != MASCARAS)
-        return Cores::rgb555_lido_em_16;
     return f.mascaras[0] == 0xf800 ? Cores::rgb565 : Cores::rgb555;
 }
 
@@ -89,9 +142,13 @@ int maximo_do_canal(Cores cores, int canal) {
 // Keeps every colour but exact pink off the mask colour. The reader and the conversion to the
 // depth in force keep fewer bits than a file holds: on a 16-bit screen every colour with red
 // and blue at 248 or more and green at 3 or less lands on the mask, and palette entries keep 6
-// bits a channel at every depth. Those colours would be holes in a drawing. The colours that land
-// there make a box around pink, one range a channel, since each channel is reduced on its own; a
-// colour in it is moved to the nearest one the file can hold outside it, along one channel.
+// bits a channel at every depth. Those colours would be holes in a drawing. Each channel is
+// reduced on its own, so the colours that land there make a box around pink, one range a
+// channel. A colour in it is drawn as the colour nearest it that the screen tells apart from
+// pink, nearest by the sum of the squares of the three channels' differences (8 bits each,
+// between the colour the file means and the one the screen shows). So each channel is shown at
+// its nearest level, and when that is pink still, the one channel whose next level costs least
+// (green first on a tie, as it keeps the hue) takes it.
 class LongeDaMascara {
 public:
     LongeDaMascara(Cores tipo, int profundidade_da_tela)
@@ -101,44 +158,96 @@ public:
         // At 8 bits the mask is a palette index, which no colour reaches by conversion.
         if (profundidade != 15 && profundidade != 16 && profundidade != 24 && profundidade != 32)
             return;
-        const int mascara = makecol_depth(profundidade, 255, 0, 255);
-        while (vermelho_minimo > 0 && na_tela(vermelho_minimo - 1, 0, maximo[2]) == mascara)
-            --vermelho_minimo;
-        while (verde_maximo < maximo[1] &&
-               na_tela(maximo[0], verde_maximo + 1, maximo[2]) == mascara)
-            ++verde_maximo;
-        while (azul_minimo > 0 && na_tela(maximo[0], 0, azul_minimo - 1) == mascara)
-            --azul_minimo;
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v <= maximo[c]; ++v)
+                tela[c][v] = mostrado(c, v);
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v <= maximo[c]; ++v)
+                if (na_caixa(c, v))
+                    escolhas[c][v] = {mais_perto(c, v, false), mais_perto(c, v, true)};
+        ativa = na_caixa(0, maximo[0] - 1) || na_caixa(1, 1) || na_caixa(2, maximo[2] - 1);
     }
 
     // Whether any colour but pink lands on the mask.
-    bool getativa() const {
-        return vermelho_minimo < maximo[0] || verde_maximo > 0 || azul_minimo < maximo[2];
-    }
+    bool getativa() const { return ativa; }
 
     // Whether the stored colour lands on the mask without being pink.
     bool perto(int r, int g, int b) const {
-        return r >= vermelho_minimo && g <= verde_maximo && b >= azul_minimo &&
+        return ativa && na_caixa(0, r) && na_caixa(1, g) && na_caixa(2, b) &&
                !(r == maximo[0] && g == 0 && b == maximo[2]);
     }
 
-    // Moves a colour that is perto out of the box, by the least change to the colour it stands
-    // for; green first, since it keeps the hue.
+    // Moves a colour that is perto to the stored colour the screen shows nearest it off pink.
     void Afasta(int& r, int& g, int& b) const {
-        const int verde =
-            verde_maximo < maximo[1] ? escala(1, verde_maximo + 1) - escala(1, g) : INT_MAX;
-        const int vermelho =
-            vermelho_minimo > 0 ? escala(0, r) - escala(0, vermelho_minimo - 1) : INT_MAX;
-        const int azul = azul_minimo > 0 ? escala(2, b) - escala(2, azul_minimo - 1) : INT_MAX;
-        if (verde <= vermelho && verde <= azul)
-            g = verde_maximo + 1;
-        else if (vermelho <= azul)
-            r = vermelho_minimo - 1;
-        else
-            b = azul_minimo - 1;
+        int* const canais[3] = {&r, &g, &b};
+        int novo[3] = {};
+        int custo_de_sair[3] = {};
+        bool sai = false;
+        for (int c = 0; c < 3; ++c) {
+            const Escolha& e = escolhas[c][*canais[c]];
+            const int quer = escala(c, *canais[c]);
+            novo[c] = e.qualquer;
+            sai = sai || !na_caixa(c, e.qualquer);
+            custo_de_sair[c] =
+                quadrado(tela[c][e.fora] - quer) - quadrado(tela[c][e.qualquer] - quer);
+        }
+        if (!sai) {
+            int c = 1;
+            for (int outro : {0, 2})
+                if (custo_de_sair[outro] < custo_de_sair[c])
+                    c = outro;
+            novo[c] = escolhas[c][*canais[c]].fora;
+        }
+        r = novo[0];
+        g = novo[1];
+        b = novo[2];
     }
 
 private:
+    struct Escolha {
+        int qualquer = 0; // the stored value shown nearest, in the box or not
+        int fora = 0;     // the stored value shown nearest outside the box
+    };
+
+    static int quadrado(int x) { return x * x; }
+
+    // A stored channel as the screen shows it, 8 bits; each channel is reduced on its own.
+    int mostrado(int canal, int v) const {
+        const int pixel =
+            na_tela(canal == 0 ? v : maximo[0], canal == 1 ? v : 0, canal == 2 ? v : maximo[2]);
+        return canal == 0   ? getr_depth(profundidade, pixel)
+               : canal == 1 ? getg_depth(profundidade, pixel)
+                            : getb_depth(profundidade, pixel);
+    }
+
+    // Whether a stored channel is shown at pink's level: 255 for red and blue, 0 for green.
+    bool na_caixa(int canal, int v) const {
+        return v >= 0 && v <= maximo[canal] && tela[canal][v] == (canal == 1 ? 0 : 255);
+    }
+
+    // Of the stored values of a channel (only those outside the box when `fora`), the one shown
+    // nearest what `v` means; on a tie the one shown as `v` is, then the one nearest `v`.
+    int mais_perto(int canal, int v, bool fora) const {
+        const int quer = escala(canal, v);
+        int melhor = -1;
+        for (int w = 0; w <= maximo[canal]; ++w) {
+            if (fora && na_caixa(canal, w))
+                continue;
+            if (melhor < 0) {
+                melhor = w;
+                continue;
+            }
+            const int d = quadrado(tela[canal][w] - quer),
+                      dm = quadrado(tela[canal][melhor] - quer);
+            const bool igual = tela[canal][w] == tela[canal][v],
+                       igual_m = tela[canal][melhor] == tela[canal][v];
+            if (d < dm || (d == dm && igual && !igual_m) ||
+                (d == dm && igual == igual_m && std::abs(w - v) < std::abs(melhor - v)))
+                melhor = w;
+        }
+        return melhor < 0 ? v : melhor;
+    }
+
     // A stored channel as the 8-bit value it stands for.
     int escala(int canal, int v) const {
         if (cores == Cores::paleta || cores == Cores::bytes)
@@ -149,29 +258,18 @@ private:
     // The pixel a stored colour becomes in the depth in force, as the reader decodes it and the
     // library converts it.
     int na_tela(int r, int g, int b) const {
-        switch (cores) {
-        case Cores::paleta: // the reader keeps 6 bits of each entry's channels
+        if (cores == Cores::paleta) // the reader keeps 6 bits of each entry's channels
             return makecol_depth(profundidade, _rgb_scale_6[r >> 2], _rgb_scale_6[g >> 2],
                                  _rgb_scale_6[b >> 2]);
-        case Cores::bytes:
-            return makecol_depth(profundidade, r, g, b);
-        case Cores::rgb555_lido_em_16: {
-            const int c = makecol16(_rgb_scale_5[r], _rgb_scale_5[g], _rgb_scale_5[b]);
-            return profundidade == 16
-                       ? c
-                       : makecol_depth(profundidade, getr16(c), getg16(c), getb16(c));
-        }
-        default:
-            return makecol_depth(profundidade, escala(0, r), escala(1, g), escala(2, b));
-        }
+        return makecol_depth(profundidade, escala(0, r), escala(1, g), escala(2, b));
     }
 
     const Cores cores;
     const int profundidade;
-    const int maximo[3]; // of each stored channel
-    int vermelho_minimo = maximo[0];
-    int verde_maximo = 0;
-    int azul_minimo = maximo[2];
+    const int maximo[3];           // of each stored channel
+    int tela[3][256] = {};         // each stored channel's value as the screen shows it, 8 bits
+    Escolha escolhas[3][256] = {}; // for the stored values in the box
+    bool ativa = false;
 };
 
 // A stored colour, 3 or 4 bytes blue first, or a 16-bit pixel, read and written by channel.
@@ -184,7 +282,6 @@ void le_cor(const unsigned char* p, Cores cores, int& r, int& g, int& b) {
         b = v & 31;
         break;
     case Cores::rgb555:
-    case Cores::rgb555_lido_em_16:
         r = v >> 10 & 31;
         g = v >> 5 & 31;
         b = v & 31;
@@ -202,7 +299,6 @@ void poe_cor(unsigned char* p, Cores cores, int r, int g, int b) {
         v = r << 11 | g << 5 | b;
         break;
     case Cores::rgb555:
-    case Cores::rgb555_lido_em_16:
         v = (p[1] & 0x80) << 8 | r << 10 | g << 5 | b; // the alpha bit stays
         break;
     default:
@@ -404,23 +500,14 @@ const PACKFILE_VTABLE DA_MEMORIA = {fecha,          le_byte,       byte_recusado
                                     le_bloco,       byte_recusado, escreve_bloco,
                                     salto_recusado, no_fim,        erro};
 
-} // namespace
-
-ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBmp& f)
-    : pixels(dados + f.pixels), bytes(f.bytes), cauda(f.sem_fim ? FIM_DA_IMAGEM : ZEROS),
-      bytes_da_cauda(f.sem_fim ? sizeof FIM_DA_IMAGEM : f.faltam) {
-    // 32-bit pixels go to the reader as bit masks of the same layout, whatever the file says:
-    // it then reads the same colours and ignores the fourth byte, which its plain way shifts
-    // into undefined behaviour whenever that byte is 0x80 or more (a negative char).
-    const std::uint32_t compressao = f.bits == 32 ? MASCARAS : f.compressao;
-    const std::uint32_t* mascaras = f.compressao == MASCARAS ? f.mascaras : MASCARAS_32;
-    const std::size_t paleta = std::size_t{f.entradas} * (f.os2 ? 3 : 4);
-    const std::size_t inicio = 14 + (f.os2 ? 12 : 40) + (compressao == MASCARAS ? 12 : 0) + paleta;
-
-    cabecalho.reserve(inicio);
+// The file header and the info header the reader is given: an OS/2 one as it is, any other as
+// a 40-byte one with the masks after it.
+void escreve_cabecalhos(std::vector<unsigned char>& cabecalho, const unsigned char* dados,
+                        const FormaBmp& f, std::uint32_t compressao, std::size_t inicio,
+                        std::size_t pixels) {
     cabecalho.push_back('B');
     cabecalho.push_back('M');
-    poe32(cabecalho, static_cast<std::uint32_t>(inicio + bytes + bytes_da_cauda));
+    poe32(cabecalho, static_cast<std::uint32_t>(inicio + pixels));
     poe32(cabecalho, 0);
     poe32(cabecalho, static_cast<std::uint32_t>(inicio));
     if (f.os2) {
@@ -437,9 +524,36 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
         poe32(cabecalho, f.entradas);
         poe32(cabecalho, 0);
         if (compressao == MASCARAS)
-            for (int i = 0; i < 3; ++i)
-                poe32(cabecalho, mascaras[i]);
+            for (std::uint32_t m : f.mascaras)
+                poe32(cabecalho, m);
     }
+}
+
+} // namespace
+
+ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBmp& forma)
+    : pixels(dados + forma.pixels), bytes(forma.bytes),
+      cauda(forma.sem_fim ? FIM_DA_IMAGEM : ZEROS),
+      bytes_da_cauda(forma.sem_fim ? sizeof FIM_DA_IMAGEM : forma.faltam) {
+    FormaBmp f = forma;
+    if (f.expande) {
+        proprios = em_32_bits(pixels, f);
+        pixels = proprios.data();
+        bytes = proprios.size();
+        bytes_da_cauda = 0;
+    }
+    // 16- and 32-bit pixels go to the reader under bit masks, whatever the file says. At 32 bits
+    // it then ignores the fourth byte, which its plain way shifts into undefined behaviour
+    // whenever that byte is 0x80 or more (a negative char). At 16 bits it reads 5-5-5 into a
+    // 15-bit bitmap, as it reads the same file with masks, where its plain way would round
+    // green through a 5-6-5 one and show it a level or two off.
+    const bool com_mascaras = f.bits == 16 || f.bits == 32;
+    const std::uint32_t compressao = com_mascaras ? MASCARAS : f.compressao;
+    const std::size_t paleta = std::size_t{f.entradas} * (f.os2 ? 3 : 4);
+    const std::size_t inicio = 14 + (f.os2 ? 12 : 40) + (com_mascaras ? 12 : 0) + paleta;
+
+    cabecalho.reserve(inicio);
+    escreve_cabecalhos(cabecalho, dados, f, compressao, inicio, bytes + bytes_da_cauda);
     cabecalho.insert(cabecalho.end(), dados + f.paleta, dados + f.paleta + paleta);
 
     const LongeDaMascara longe(cores_de(f), get_color_depth());
@@ -459,14 +573,16 @@ ReenquadramentoBmp::ReenquadramentoBmp(const unsigned char* dados, const FormaBm
         return;
     // The reader takes rows bottom-up only, transparency only as the mask colour, and no colour
     // but pink may land on it: these pixels need a copy of their own.
-    proprios = de_baixo_para_cima(pixels, bytes, f);
+    if (proprios.empty()) {
+        proprios = de_baixo_para_cima(pixels, bytes, f);
+        pixels = proprios.data();
+        bytes = proprios.size();
+        bytes_da_cauda = 0;
+    }
     if (alfa)
         pinta_transparentes(proprios.data(), f);
     if (perto)
         afasta_pixels(proprios.data(), f, longe);
-    pixels = proprios.data();
-    bytes = proprios.size();
-    bytes_da_cauda = 0;
 }
 
 BITMAP* ReenquadramentoBmp::Decodifica() const {

@@ -1,10 +1,12 @@
 // The picture as the library's BMP reader is given it. The reader knows only the 40-byte Windows
-// header and OS/2's, reads a bit-mask file's pixels right after its masks, reaches a distant pixel
-// offset a byte call at a time, and keeps no alpha. So a checked file is framed anew: a 40-byte
-// header (an OS/2 one as it is), the masks, the palette, and the pixels straight after them,
-// bottom-up, with fully transparent pixels painted the mask colour and every other colour kept
-// off it in the colour depth in force. The library still decodes every pixel; this only moves
-// bytes the check has vouched for, and nudges a few colours.
+// header and OS/2's, reads a bit-mask file's pixels right after its masks, knows only the 5-5-5,
+// 5-6-5 and 8-8-8 masks, reaches a distant pixel offset a byte call at a time, and keeps no
+// alpha. So a checked file is framed anew: a 40-byte header (an OS/2 one as it is), the masks,
+// the palette, and the pixels straight after them, bottom-up, with fully transparent pixels
+// painted the mask colour and every other colour kept off it in the colour depth in force.
+// Pixels under other masks are first written anew at 8 bits a channel. The library still
+// decodes every pixel; this moves bytes the check has vouched for, widens a few, and nudges a
+// few colours.
 #ifndef REENQUADRAMENTOBMP_H
 #define REENQUADRAMENTOBMP_H
 

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 // Info header sizes: OS/2's, the Windows one the reader knows, and the later Windows ones, which
-// add colour masks, alpha and colour-space data after the same first 40 bytes.
+// add colour masks, alpha and colour-space data after the same first 40 bytes. OS/2 2.x's has the
+// Windows layout for its first 16 bytes, which may be all it writes, or for its first 40 of 64,
+// with a palette of 4 bytes an entry.
 constexpr std::uint32_t OS2 = 12, WINDOWS = 40, V2 = 52, V3 = 56, V4 = 108, V5 = 124;
+constexpr std::uint32_t OS2_2_CURTO = 16, OS2_2 = 64;
 constexpr std::uint32_t SEM_COMPRESSAO = 0, RLE8 = 1, RLE4 = 2, MASCARAS = 3, JPEG = 4, PNG = 5;
 using Tipo = Motivo::Tipo;
 
@@ -44,22 +48,34 @@ Motivo outro_formato(const unsigned char* dados, std::size_t tamanho) {
 
 // The reader picks the depth it decodes into from the masks, not from the bit count: with masks
 // of another depth it would read the wrong number of bytes a pixel, and with any others it gives
-// up. So only these, each with the bit count it belongs to.
-bool mascaras_lidas(std::uint32_t bits, const std::uint32_t m[3]) {
+// up. So it is given only these, each with the bit count it belongs to.
+bool mascaras_do_leitor(std::uint32_t bits, const std::uint32_t m[3]) {
     if (bits == 16)
         return (m[0] == 0x7c00 && m[1] == 0x03e0 && m[2] == 0x001f) ||
                (m[0] == 0xf800 && m[1] == 0x07e0 && m[2] == 0x001f);
     return m[0] == 0xff0000 && m[1] == 0xff00 && m[2] == 0xff;
 }
 
-// The alpha the game honours: the bits the colours leave free, in 32-bit pictures and in 5-5-5
-// 16-bit ones. Any other alpha mask is ignored and the picture is opaque.
-std::uint32_t alfa_lido(std::uint32_t bits, bool cinco_bits_verde, std::uint32_t alfa) {
-    if (bits == 32 && alfa == 0xff000000u)
-        return alfa;
-    if (bits == 16 && cinco_bits_verde && alfa == 0x8000u)
-        return alfa;
-    return 0;
+// Whether a mask is one run of bits inside a pixel of `bits`.
+bool um_campo(std::uint32_t bits, std::uint32_t m) {
+    if (m == 0 || (bits == 16 && m > 0xffff))
+        return false;
+    while ((m & 1) == 0)
+        m >>= 1;
+    return (m & (m + 1)) == 0;
+}
+
+// Masks the game reads by writing each pixel anew at 8 bits a channel, as ImageMagick's 4-4-4-4
+// or blue-first ones: each one run of bits, none sharing a bit with another.
+bool mascaras_separadas(std::uint32_t bits, const std::uint32_t m[3]) {
+    return um_campo(bits, m[0]) && um_campo(bits, m[1]) && um_campo(bits, m[2]) &&
+           (m[0] & m[1]) == 0 && (m[0] & m[2]) == 0 && (m[1] & m[2]) == 0;
+}
+
+// The alpha the game honours: any one run of bits the colours leave free. Any other alpha mask
+// is ignored and the picture is opaque.
+std::uint32_t alfa_lido(std::uint32_t bits, const std::uint32_t m[3], std::uint32_t alfa) {
+    return um_campo(bits, alfa) && (alfa & (m[0] | m[1] | m[2])) == 0 ? alfa : 0;
 }
 
 // Walks a run-length stream as the reader does, refusing any run, copy or jump that would land
@@ -171,8 +187,10 @@ bool comprimida(const FormaBmp& f) {
     return f.compressao == RLE8 || f.compressao == RLE4;
 }
 
-std::uint64_t bytes_por_pixel(std::uint32_t bits) {
-    return bits <= 8 ? 1 : bits / 8; // palette pictures decode into 8 bits
+std::uint64_t bytes_por_pixel(const FormaBmp& f) {
+    if (f.expande) // written anew at 32 bits
+        return 4;
+    return f.bits <= 8 ? 1 : f.bits / 8; // palette pictures decode into 8 bits
 }
 
 // What the check reads from the headers besides what the reader is told.
@@ -181,6 +199,7 @@ struct Cabecalho {
     std::uint32_t tamanho = 0;       // of the info header
     std::uint32_t planos = 0;
     std::uint32_t cores = 0; // palette entries declared; 0: as many as the depth has
+    bool os2_2 = false;      // OS/2 2.x: Windows' fields, OS/2's depths and compressions
 };
 
 // The signature, the headers' kind and the fields that say the picture's shape.
@@ -195,11 +214,17 @@ Motivo le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabecalho& 
         return Tipo::GrandeDemais;
     c.inicio_pixels = le32(dados + 10);
     c.tamanho = le32(dados + 14);
+    c.os2_2 = c.tamanho == OS2_2_CURTO || c.tamanho == OS2_2;
     if (c.tamanho != OS2 && c.tamanho != WINDOWS && c.tamanho != V2 && c.tamanho != V3 &&
-        c.tamanho != V4 && c.tamanho != V5)
+        c.tamanho != V4 && c.tamanho != V5 && !c.os2_2)
         return Tipo::CabecalhoDesconhecido;
     if (tamanho < 14 + c.tamanho)
         return Tipo::CabecalhoCurto;
+    // What OS/2 2.x adds past Windows' fields, when it is not the default (bottom-up rows, no
+    // halftoning, RGB colours), changes what the pixels mean.
+    if (c.tamanho == OS2_2 &&
+        (le16(dados + 14 + 44) != 0 || le16(dados + 14 + 46) != 0 || le32(dados + 14 + 56) != 0))
+        return Tipo::CabecalhoDesconhecido;
 
     f.os2 = c.tamanho == OS2;
     std::int64_t altura = 0;
@@ -213,8 +238,10 @@ Motivo le_cabecalho(const unsigned char* dados, std::size_t tamanho, Cabecalho& 
         altura = static_cast<std::int32_t>(le32(dados + 22));
         c.planos = le16(dados + 26);
         f.bits = le16(dados + 28);
-        f.compressao = le32(dados + 30);
-        c.cores = le32(dados + 46);
+        if (c.tamanho != OS2_2_CURTO) { // the short one's other fields are all 0
+            f.compressao = le32(dados + 30);
+            c.cores = le32(dados + 46);
+        }
     }
     f.de_cima_para_baixo = altura < 0;
     f.altura = f.de_cima_para_baixo ? -altura : altura;
@@ -229,13 +256,17 @@ Motivo confere_formato(const Cabecalho& c, const FormaBmp& f) {
         return Tipo::Lados;
     if (c.planos != 1)
         return Tipo::Planos;
+    // OS/2's own compressions past run-length, Huffman and 24-bit runs, share their numbers with
+    // Windows' bit masks and JPEG.
+    if (c.os2_2 && f.compressao > RLE4)
+        return Tipo::Compressao;
     // Such a file declares no depth of its own (0 bits), so it is named for what it holds.
     if (f.compressao == JPEG)
         return Tipo::JpegDentro;
     if (f.compressao == PNG)
         return Tipo::PngDentro;
     const bool profundidade_lida = f.bits == 1 || f.bits == 4 || f.bits == 8 || f.bits == 24 ||
-                                   (!f.os2 && (f.bits == 16 || f.bits == 32));
+                                   (!f.os2 && !c.os2_2 && (f.bits == 16 || f.bits == 32));
     if (!profundidade_lida)
         return Tipo::Profundidade;
     const bool compressao_lida = f.compressao == SEM_COMPRESSAO ||
@@ -267,18 +298,24 @@ Motivo le_mascaras(const unsigned char* dados, std::size_t tamanho, const Cabeca
             m = le32(dados + onde);
             onde += 4;
         }
-        if (!mascaras_lidas(f.bits, f.mascaras))
-            return Tipo::Mascaras;
+        if (!mascaras_do_leitor(f.bits, f.mascaras)) {
+            if (!mascaras_separadas(f.bits, f.mascaras))
+                return Tipo::Mascaras;
+            f.expande = true;
+        }
+    } else if (f.bits == 16 || f.bits == 32) { // the masks a plain file of the depth implies
+        const std::uint32_t m16[3] = {0x7c00, 0x03e0, 0x001f}, m32[3] = {0xff0000, 0xff00, 0xff};
+        std::copy(std::begin(f.bits == 16 ? m16 : m32), std::end(f.bits == 16 ? m16 : m32),
+                  std::begin(f.mascaras));
     }
-    if (c.tamanho >= V3)
-        f.alfa = alfa_lido(f.bits, f.compressao == SEM_COMPRESSAO || f.mascaras[0] == 0x7c00,
-                           le32(dados + 14 + 52));
+    if (c.tamanho >= V3 && (f.bits == 16 || f.bits == 32))
+        f.alfa = alfa_lido(f.bits, f.mascaras, le32(dados + 14 + 52));
     // A 40-byte header declares no alpha, and its fourth byte is the writer's to fill: Windows
     // leaves it 0, Pillow writes its alpha there. Only a fourth byte of nothing but 0 and 255 is
     // taken for alpha, as browsers take it.
     if (c.tamanho == WINDOWS && f.bits == 32) {
-        f.alfa = 0xff000000u;
-        f.alfa_binario = true;
+        f.alfa = alfa_lido(f.bits, f.mascaras, 0xff000000u);
+        f.alfa_binario = f.alfa != 0;
     }
     f.paleta = static_cast<std::size_t>(depois_do_cabecalho);
     return {};
@@ -288,7 +325,7 @@ Motivo le_mascaras(const unsigned char* dados, std::size_t tamanho, const Cabeca
 // converts it to the depth in force: both exist at once.
 Motivo confere_memoria(const FormaBmp& f) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(f.largura) * f.altura;
-    const std::uint64_t lido = pixels * bytes_por_pixel(f.bits);
+    const std::uint64_t lido = pixels * bytes_por_pixel(f);
     const std::uint64_t convertido = pixels * ((get_color_depth() + 7) / 8);
     if (lido > VerificacaoBmp::IMAGEM_MAXIMA || convertido > VerificacaoBmp::IMAGEM_MAXIMA)
         return Tipo::Memoria;

@@ -18,7 +18,8 @@ struct FormaBmp {
     bool de_cima_para_baixo = false; // rows stored from the top
     std::uint32_t bits = 0;          // per pixel
     std::uint32_t compressao = 0;    // as the file says: none, RLE8, RLE4 or bit masks
-    std::uint32_t mascaras[3] = {};  // red, green and blue, for bit masks
+    std::uint32_t mascaras[3] = {};  // red, green and blue, at 16 and 32 bits
+    bool expande = false;            // masks the reader lacks: pixels rewritten at 8-8-8
     std::uint32_t alfa = 0;          // the alpha mask the game reads, when it reads one
     bool alfa_binario = false;       // alpha only if it is all 0 and 255 (40-byte headers)
     std::size_t paleta = 0;          // where the palette starts

@@ -28,6 +28,7 @@ struct Bmp {
     std::string pixels;
     std::string perfil; // a colour profile after the pixels, in a 124-byte header
     std::string assinatura = "BM";
+    std::uint32_t meio_tom = 0; // an OS/2 2.x 64-byte header's halftoning field
 };
 
 inline void poe(std::string& s, std::uint64_t v, int bytes) {
@@ -67,10 +68,17 @@ inline std::string cabecalho_de_info(const Bmp& b) {
         poe(info, 2835, 4);
         poe(info, b.cores, 4);
         poe(info, 0, 4);
-        if (b.cabecalho >= 52)
+        if (b.cabecalho == 16) // OS/2 2.x's shortest: the rest is taken as 0
+            info.resize(16);
+        if (b.cabecalho == 64) { // OS/2 2.x: units, reserved, origin, halftoning and the rest
+            std::string os2(24, '\0');
+            os2[6] = static_cast<char>(b.meio_tom);
+            info += os2;
+        }
+        if (b.cabecalho >= 52 && b.cabecalho != 64)
             for (int i = 0; i < 3; ++i)
                 poe(info, mascara(b, i), 4);
-        if (b.cabecalho >= 56)
+        if (b.cabecalho >= 56 && b.cabecalho != 64)
             poe(info, b.alfa, 4);
         if (b.cabecalho >= 108)
             poe(info, b.perfil.empty() ? 0x73524742 : 0x4d424544, 4); // "sRGB" or "MBED"

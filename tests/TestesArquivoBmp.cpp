@@ -129,6 +129,27 @@ Bmp rgb565_de_vermelho_variado() {
     return b;
 }
 
+// A one-row bit-mask picture of these pixels, `bits` each, and the 24-bit picture it shows.
+Bmp com_pixels(std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+               const std::vector<std::uint32_t>& pixels) {
+    Bmp m = com_mascaras(bits, r, g, b);
+    m.largura = static_cast<std::int64_t>(pixels.size());
+    m.altura = 1;
+    for (std::uint32_t v : pixels)
+        poe(m.pixels, v, static_cast<int>(bits / 8));
+    m.pixels.resize((m.pixels.size() + 3) / 4 * 4, '\0');
+    return m;
+}
+Bmp de_24_bits(const std::vector<std::uint32_t>& cores) {
+    Bmp b;
+    b.largura = static_cast<std::int64_t>(cores.size());
+    b.altura = 1;
+    for (std::uint32_t c : cores)
+        poe(b.pixels, c, 3);
+    b.pixels.resize((b.pixels.size() + 3) / 4 * 4, '\0');
+    return b;
+}
+
 const std::string FIM = std::string("\x00\x01", 2);
 const std::string FIM_DE_LINHA = std::string("\x00\x00", 2);
 const std::string LINHA_DE_UNS = std::string("\x05\x01\x00\x00", 4);
@@ -137,7 +158,8 @@ const Caso casos[] = {
     // What the library's reader takes as it is.
     {"24_bits", Bmp{}, nullptr},
     {"32_bits", com_bits(32), nullptr},
-    {"16_bits", com_bits(16), nullptr},
+    // 5-5-5, as the same file with its masks shows it.
+    {"16_bits", com_bits(16), nullptr, com_mascaras(16, 0x7c00, 0x03e0, 0x001f)},
     {"8_bits", com_bits(8), nullptr},
     {"4_bits", com_bits(4), nullptr},
     {"1_bit", com_bits(1), nullptr},
@@ -172,7 +194,8 @@ const Caso casos[] = {
     {"v2_mascaras_16", com_cabecalho(52, com_bits(16, 3)), nullptr, com_bits(16, 3)},
     {"v3_mascaras_32", com_cabecalho(56, com_bits(32, 3)), nullptr, com_bits(32, 3)},
     {"v4_24_bits", com_cabecalho(108, Bmp{}), nullptr, Bmp{}},
-    {"v4_16_bits", com_cabecalho(108, com_bits(16)), nullptr, com_bits(16)},
+    {"v4_16_bits", com_cabecalho(108, com_bits(16)), nullptr,
+     com_mascaras(16, 0x7c00, 0x03e0, 0x001f)},
     {"v5_24_bits", com_cabecalho(124, Bmp{}), nullptr, Bmp{}},
     {"v5_32_bits", com_cabecalho(124, com_bits(32)), nullptr, com_bits(32)},
     {"v5_8_bits", com_cabecalho(124, com_bits(8)), nullptr, com_bits(8)},
@@ -198,6 +221,14 @@ const Caso casos[] = {
          b.perfil = std::string(300, '\x42');
      }),
      nullptr, Bmp{}},
+    // OS/2 2.x, whose fields past Windows' are the defaults, and its short form of 16 bytes.
+    {"os2_2_24_bits", com_cabecalho(64, Bmp{}), nullptr, Bmp{}},
+    {"os2_2_8_bits", com_cabecalho(64, com_bits(8)), nullptr, com_bits(8)},
+    {"os2_2_1_bit", com_cabecalho(64, com_bits(1)), nullptr, com_bits(1)},
+    {"os2_2_rle8", com_cabecalho(64, rle(8, RLE8_BOM)), nullptr, rle(8, RLE8_BOM)},
+    {"os2_2_rle4", com_cabecalho(64, rle(4, RLE4_BOM)), nullptr, rle(4, RLE4_BOM)},
+    {"os2_2_curto_24_bits", com_cabecalho(16, Bmp{}), nullptr, Bmp{}},
+    {"os2_2_curto_4_bits", com_cabecalho(16, com_bits(4)), nullptr, com_bits(4)},
     // Top-down: the rows reversed for the reader.
     {"de_cima_24_bits", de_cima(Bmp{}), nullptr, Bmp{}},
     {"de_cima_32_bits", de_cima(com_bits(32)), nullptr, com_bits(32)},
@@ -420,8 +451,18 @@ const Caso casos[] = {
     {"gif87a", com([](Bmp& b) { b.assinatura = "GIF87a"; }), GIF},
     {"gif89a", com([](Bmp& b) { b.assinatura = "GIF89a"; }), GIF},
     {"quase_png", com([](Bmp& b) { b.assinatura = "\x89PNG\r\n\x1a"; }), NAO_E_BMP},
-    {"cabecalho_64", com_cabecalho(64, Bmp{}), TIPO},
-    {"cabecalho_16", com_cabecalho(16, Bmp{}), TIPO},
+    {"cabecalho_60", com_cabecalho(60, Bmp{}), TIPO},
+    {"cabecalho_20", com_cabecalho(20, Bmp{}), TIPO},
+    // OS/2 2.x: Windows' first fields, OS/2's depths and compressions, and its own past them.
+    {"os2_2_meio_tom", com([](Bmp& b) {
+         b = com_cabecalho(64, com_bits(1));
+         b.meio_tom = 1;
+     }),
+     TIPO},
+    {"os2_2_huffman", com_cabecalho(64, com_bits(1, 3)), COMPRESSAO},
+    {"os2_2_rle24", com_cabecalho(64, com_bits(24, 4)), COMPRESSAO},
+    {"os2_2_32_bits", com_cabecalho(64, com_bits(32)), PROFUNDIDADE},
+    {"os2_2_curto_16_bits", com_cabecalho(16, com_bits(16)), PROFUNDIDADE},
     {"7_bits", com_bits(7), PROFUNDIDADE},
     {"2_bits", com_bits(2), PROFUNDIDADE},
     {"0_bits", com_bits(0), PROFUNDIDADE},
@@ -450,13 +491,28 @@ const Caso casos[] = {
     {"mascaras_em_24_bits", com_bits(24, 3), COMPRESSAO},
     {"rle_de_cima_para_baixo", de_cima(rle(8, RLE8_BOM)), DE_CIMA},
     {"rle4_de_cima_para_baixo", de_cima(rle(4, RLE4_BOM)), DE_CIMA},
-    // The reader would pick its depth from these masks, or give up.
+    // Masks the reader lacks: each channel widened to 8 bits by repeating its bits, as the
+    // library widens 5 and 6 (a 4-bit 0x8 is 0x88, a 5-bit 1 is 8).
+    {"mascaras_4444",
+     com_pixels(16, 0x0f00, 0x00f0, 0x000f, {0x0f00, 0x00f0, 0x000f, 0x0842, 0x0fff, 0x0000}),
+     nullptr, de_24_bits({0xff0000, 0x00ff00, 0x0000ff, 0x884422, 0xffffff, 0x000000})},
+    {"mascaras_32_de_16", com_pixels(32, 0xf800, 0x07e0, 0x001f, {0xf800, 0x07e0, 0x0821, 0x1234}),
+     nullptr, de_24_bits({0xff0000, 0x00ff00, 0x080408, 0x1045a5})},
+    {"mascaras_com_verde_de_outra",
+     com_pixels(16, 0xf800, 0x03e0, 0x001f, {0xfc00, 0x03e0, 0x0421, 0x0400}), nullptr,
+     de_24_bits({0xff0000, 0x00ff00, 0x000808, 0x000000})},
+    {"mascaras_azul_vermelho", com_pixels(32, 0xff, 0xff00, 0xff0000, {0x332211, 0xff, 0xff0000}),
+     nullptr, de_24_bits({0x112233, 0xff0000, 0x0000ff})},
+    {"mascaras_32_com_azul_de_outra",
+     com_pixels(32, 0xff0000, 0xff00, 0xff000000u, {0x12345678u, 0xff000000u}), nullptr,
+     de_24_bits({0x345612, 0x0000ff})},
+    {"mascaras_10_10_10", com_pixels(32, 0x3ff00000, 0xffc00, 0x3ff, {0x3ff00000, 0x200ff, 0x3}),
+     nullptr, de_24_bits({0xff0000, 0x00203f, 0x000000})},
+    // The reader would pick its depth from these, and nothing can be read under the others.
     {"mascaras_16_de_32", com_mascaras(16, 0xff0000, 0xff00, 0xff), MASCARAS},
-    {"mascaras_32_de_16", com_mascaras(32, 0xf800, 0x07e0, 0x001f), MASCARAS},
-    {"mascaras_4444", com_mascaras(16, 0x0f00, 0x00f0, 0x000f), MASCARAS},
-    {"mascaras_com_verde_de_outra", com_mascaras(16, 0xf800, 0x03e0, 0x001f), MASCARAS},
-    {"mascaras_azul_vermelho", com_mascaras(32, 0xff, 0xff00, 0xff0000), MASCARAS},
-    {"mascaras_32_com_azul_de_outra", com_mascaras(32, 0xff0000, 0xff00, 0xff000000u), MASCARAS},
+    {"mascaras_que_se_cruzam", com_mascaras(16, 0xf800, 0x0fe0, 0x001f), MASCARAS},
+    {"mascara_partida", com_mascaras(32, 0xff0000, 0xf00f, 0xff), MASCARAS},
+    {"mascara_vazia", com_mascaras(32, 0xff0000, 0, 0xff), MASCARAS},
     // The top bit of a 5-6-5 pixel is red's: no alpha mask makes it transparency.
     {"v5_mascaras_16_com_alfa_declarado", com([](Bmp& b) {
          b = com_cabecalho(124, rgb565_de_vermelho_variado());
@@ -603,6 +659,13 @@ unsigned char alfa_zero(int /*i*/) {
 unsigned char alfa_cheio(int /*i*/) {
     return 255;
 }
+// Where alfa_variado is 0 under an alpha mask of the top bit alone, and of the low four.
+unsigned char sem_o_bit_7(int i) {
+    return alfa_variado(i) & 0x80 ? 255 : 0;
+}
+unsigned char sem_os_bits_baixos(int i) {
+    return alfa_variado(i) & 0x0f ? 255 : 0;
+}
 
 // The pixels as a 32-bit file stores them, as a 5-5-5 16-bit one (with the alpha bit), and as
 // the 24-bit twin shows them, with fully transparent pixels bright pink when `mascara`.
@@ -667,6 +730,36 @@ Bmp argb_1555(unsigned char (*alfa)(int)) {
     return b;
 }
 
+// ImageMagick's ARGB4444: its 4-bit channels are drawn as 8 (0x8 is 0x88), as it reads them.
+Bmp argb_4444() {
+    Bmp b = com_mascaras(16, 0x0f00, 0x00f0, 0x000f);
+    b.cabecalho = 124;
+    b.alfa = 0xf000;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const Pixel p = pixel_de_teste(y * 5 + x, alfa_variado);
+            poe(b.pixels, (p.a >> 4) << 12 | (p.r >> 4) << 8 | (p.g >> 4) << 4 | p.b >> 4, 2);
+        }
+        b.pixels += std::string(2, '\0');
+    }
+    return b;
+}
+Bmp gemeo_de_4444() {
+    Bmp b;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const Pixel p = pixel_de_teste(y * 5 + x, alfa_variado);
+            if (p.a >> 4 == 0)
+                b.pixels += std::string("\xff\x00\xff", 3);
+            else
+                for (int c : {p.b, p.g, p.r})
+                    b.pixels += static_cast<char>((c >> 4) * 0x11);
+        }
+        b.pixels += '\0';
+    }
+    return b;
+}
+
 Bmp rgb_555_com_rosa(unsigned char (*alfa)(int)) {
     Bmp b = com_mascaras(16, 0x7c00, 0x03e0, 0x001f);
     b.pixels = pixels_16(alfa, false);
@@ -697,6 +790,12 @@ TEST(Transparencia, PixelTotalmenteTransparenteFicaComACorDaMascara) {
         {"v5_de_cima", com_alfa(124, 3, 0xff000000u, pixels_32(alfa_variado, true), true),
          gemeo_24(alfa_variado, true), 4},
         {"v5_argb_1555", argb_1555(alfa_variado), rgb_555_com_rosa(alfa_variado), 4},
+        {"v5_argb_4444", argb_4444(), gemeo_de_4444(), 7},
+        // Any one run of bits the colours leave free is alpha, and 0 there is transparent.
+        {"v4_alfa_no_bit_de_cima", com_alfa(108, 0, 0x80000000u, pixels_32(alfa_variado)),
+         gemeo_24(sem_o_bit_7, true), 7},
+        {"v5_alfa_em_4_bits", com_alfa(124, 3, 0x0f000000u, pixels_32(alfa_variado)),
+         gemeo_24(sem_os_bits_baixos, true), 8},
         {"alfa_todo_zero", com_alfa(124, 3, 0xff000000u, pixels_32(alfa_zero)),
          gemeo_24(alfa_zero, false), 0},
         {"nada_transparente", com_alfa(124, 3, 0xff000000u, pixels_32(alfa_cheio)),
@@ -711,11 +810,13 @@ TEST(Transparencia, PixelTotalmenteTransparenteFicaComACorDaMascara) {
          0},
         {"40_bytes_com_outros_valores", com_alfa(40, 0, 0, pixels_32(alfa_variado)),
          gemeo_24(alfa_variado, false), 0},
-        {"outra_mascara_de_alfa", com_alfa(124, 3, 0x000000ffu, pixels_32(alfa_variado)),
+        {"alfa_sobre_o_azul", com_alfa(124, 3, 0x000000ffu, pixels_32(alfa_variado)),
+         gemeo_24(alfa_variado, false), 0},
+        {"alfa_partido", com_alfa(124, 3, 0x81000000u, pixels_32(alfa_variado)),
          gemeo_24(alfa_variado, false), 0},
     };
     for (const CasoDeAlfa& caso : casos)
-        for (int profundidade : {32, 16}) {
+        for (int profundidade : {32, 16, 8}) {
             SCOPED_TRACE(std::string(caso.nome) + " at " + std::to_string(profundidade) + " bits");
             set_color_depth(profundidade);
             const ArquivoTemporario arquivo(monta(caso.bmp)), gemeo(monta(caso.gemeo));
@@ -737,28 +838,9 @@ TEST(Transparencia, PixelTotalmenteTransparenteFicaComACorDaMascara) {
 
 // Colours near pink. A palette keeps 6 bits a channel in the reader, and a 15- or 16-bit screen 5
 // or 6 of every colour: each colour here lands on the mask colour somewhere, or lies just past
-// where that starts. Each row: the colour, then where it must be moved (0xRRGGBB) in a true-colour
-// picture at 16 and 15 bits, and in a palette at 32, 16 and 15. True colour at 32 bits keeps all.
-struct QuaseRosa {
-    std::uint32_t cor, cores_16, cores_15, paleta_32, paleta_16, paleta_15;
-};
-const QuaseRosa quase_rosas[] = {
-    {0xff00ff, 0xff00ff, 0xff00ff, 0xff00ff, 0xff00ff, 0xff00ff}, // pink itself
-    {0xff00fa, 0xff00f7, 0xff00f7, 0xff00fa, 0xff00f7, 0xff00f7}, // blue is nearest the edge
-    {0xfa02ff, 0xfa04ff, 0xf702ff, 0xfa02ff, 0xfa04ff, 0xf702ff}, // green, or red
-    {0xff03ff, 0xff04ff, 0xff08ff, 0xff04ff, 0xff04ff, 0xff08ff}, // green
-    {0xfd01fe, 0xfd04fe, 0xf701fe, 0xfb01fe, 0xfd04fe, 0xf701fe},
-    {0xff06f9, 0xff06f9, 0xff08f9, 0xff06f9, 0xff06f9, 0xff08f9}, // a tie: green
-    {0xff04ff, 0xff04ff, 0xff08ff, 0xff04ff, 0xff04ff, 0xff08ff},
-    {0xf700ff, 0xf700ff, 0xf700ff, 0xf700ff, 0xf700ff, 0xf700ff}, // past the edge everywhere
-    {0x28c811, 0x28c811, 0x28c811, 0x28c811, 0x28c811, 0x28c811},
-};
-
-std::uint32_t movida(const QuaseRosa& q, bool paleta, int profundidade) {
-    if (paleta)
-        return profundidade == 32 ? q.paleta_32 : profundidade == 16 ? q.paleta_16 : q.paleta_15;
-    return profundidade == 32 ? q.cor : profundidade == 16 ? q.cores_16 : q.cores_15;
-}
+// where that starts.
+const std::uint32_t quase_rosas[] = {0xff00ff, 0xff00fa, 0xfa02ff, 0xff03ff, 0xfd01fe, 0xff06f9,
+                                     0xff04ff, 0xf803f8, 0xfc00fc, 0xf700ff, 0x28c811};
 
 // `forma` (its depth, compression, header and direction) painted with these colours: two rows,
 // the top one in reverse order. Palette pictures get them as their palette.
@@ -803,10 +885,56 @@ int rosas(BITMAP* b) {
     return n;
 }
 
+// The channels a pixel shows, 8 bits each.
+struct Mostrada {
+    int r, g, b;
+};
+Mostrada mostrada(BITMAP* bmp, int x, int y) {
+    const int p = getpixel(bmp, x, y), d = bitmap_color_depth(bmp);
+    return {getr_depth(d, p), getg_depth(d, p), getb_depth(d, p)};
+}
+int distancia(const Mostrada& m, std::uint32_t c) {
+    const int r = static_cast<int>(c >> 16 & 0xff) - m.r, g = static_cast<int>(c >> 8 & 0xff) - m.g,
+              b = static_cast<int>(c & 0xff) - m.b;
+    return r * r + g * g + b * b;
+}
+
+// Of every colour a screen of `profundidade` shows from a true-colour picture (or from a
+// palette, whose entries the reader keeps at 6 bits), apart from pink, the distance of the
+// nearest to `c`: found by trying them all.
+// The 8-bit values a screen of `profundidade` shows for one channel, in order.
+std::vector<int> niveis(int canal, int profundidade, bool paleta) {
+    std::vector<int> n;
+    for (int v = 0; v < 256; ++v) {
+        const int lido = paleta ? _rgb_scale_6[v >> 2] : v;
+        const int p = makecol_depth(profundidade, canal == 0 ? lido : 0, canal == 1 ? lido : 0,
+                                    canal == 2 ? lido : 0);
+        const int nivel = canal == 0   ? getr_depth(profundidade, p)
+                          : canal == 1 ? getg_depth(profundidade, p)
+                                       : getb_depth(profundidade, p);
+        if (n.empty() || n.back() != nivel)
+            n.push_back(nivel);
+    }
+    return n;
+}
+
+int menor_distancia(std::uint32_t c, int profundidade, bool paleta) {
+    const std::vector<int> vermelhos = niveis(0, profundidade, paleta),
+                           verdes = niveis(1, profundidade, paleta),
+                           azuis = niveis(2, profundidade, paleta);
+    int menor = 1 << 30;
+    for (int r : vermelhos)
+        for (int g : verdes)
+            for (int b : azuis)
+                if (!(r == 255 && g == 0 && b == 255))
+                    menor = std::min(menor, distancia({r, g, b}, c));
+    return menor;
+}
+
 // Only exact pink is transparent. A colour that would land on the mask colour at the depth in
-// force is moved to its nearest neighbour that does not, along the channel that needs the least
-// change; every other colour is kept. Each picture must decode, in each depth, to what load_bitmap
-// makes of its twin painted with the moved colours, and show the mask colour only where pink is.
+// force is drawn as the nearest colour the screen shows that is not pink (nearest by the sum of
+// the squared differences of red, green and blue); every other colour is drawn as load_bitmap
+// draws it.
 TEST(Rosa, SoORosaExatoFicaTransparente) {
     inicia_biblioteca();
     const struct {
@@ -820,27 +948,56 @@ TEST(Rosa, SoORosaExatoFicaTransparente) {
         {"os2_8_bits", com_cabecalho(12, com_bits(8))},
         {"rle8", com_bits(8, 1)},
     };
-    std::vector<std::uint32_t> cores;
-    for (const QuaseRosa& q : quase_rosas)
-        cores.push_back(q.cor);
+    const std::vector<std::uint32_t> cores(std::begin(quase_rosas), std::end(quase_rosas));
     for (const auto& forma : formas)
         for (int profundidade : {32, 16, 15}) {
             SCOPED_TRACE(std::string(forma.nome) + " at " + std::to_string(profundidade) + " bits");
             set_color_depth(profundidade);
-            std::vector<std::uint32_t> movidas;
-            for (const QuaseRosa& q : quase_rosas)
-                movidas.push_back(movida(q, forma.forma.bits <= 8, profundidade));
+            const bool paleta = forma.forma.bits <= 8;
             const ArquivoTemporario arquivo(monta(pintada(forma.forma, cores)));
             Bmp de_baixo = forma.forma; // the library reads only rows stored bottom-up
             de_baixo.altura = std::abs(de_baixo.altura);
-            const ArquivoTemporario gemeo(monta(pintada(de_baixo, movidas)));
+            const ArquivoTemporario gemeo(monta(pintada(de_baixo, cores)));
             Motivo motivo;
             const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
             const Bitmap dela(pela_biblioteca(gemeo.nome));
             ASSERT_NE(nossa.bmp, nullptr) << motivo.Texto();
-            EXPECT_TRUE(iguais(nossa.bmp, dela.bmp));
+            ASSERT_NE(dela.bmp, nullptr);
+            const int mascara = bitmap_mask_color(nossa.bmp);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < nossa.bmp->w; ++x) {
+                    const std::uint32_t cor =
+                        cores[static_cast<std::size_t>(y == 1 ? x : nossa.bmp->w - 1 - x)];
+                    SCOPED_TRACE(testing::Message() << "colour " << std::hex << cor);
+                    const int p = getpixel(nossa.bmp, x, y);
+                    if (cor == 0xff00ff)
+                        EXPECT_EQ(p, mascara);
+                    else if (getpixel(dela.bmp, x, y) != mascara)
+                        EXPECT_EQ(p, getpixel(dela.bmp, x, y));
+                    else {
+                        EXPECT_NE(p, mascara);
+                        EXPECT_EQ(distancia(mostrada(nossa.bmp, x, y), cor),
+                                  menor_distancia(cor, profundidade, paleta));
+                    }
+                }
             EXPECT_EQ(rosas(nossa.bmp), 2); // pink, once a row
         }
+    set_color_depth(32);
+}
+
+// At 16 bits, (248, 3, 248) is shown as (247, 4, 247): each channel at its nearest level, none
+// of them pink's. Moving green alone would show (255, 4, 255), farther.
+TEST(Rosa, QuaseRosaVaiAoVizinhoMaisPerto) {
+    inicia_biblioteca();
+    set_color_depth(16);
+    const ArquivoTemporario arquivo(monta(pintada(Bmp{}, {0xf803f8})));
+    Motivo motivo;
+    const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
+    ASSERT_NE(nossa.bmp, nullptr) << motivo.Texto();
+    const Mostrada m = mostrada(nossa.bmp, 0, 0);
+    EXPECT_EQ(m.r, 247);
+    EXPECT_EQ(m.g, 4);
+    EXPECT_EQ(m.b, 247);
     set_color_depth(32);
 }
 

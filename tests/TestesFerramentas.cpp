@@ -1,5 +1,5 @@
-// Pictures as the tools players use write them, made at test time: ImageMagick, Pillow and
-// netpbm. Each must load and show the same pixels as the library's own load_bitmap makes of the
+// Pictures as the tools players use write them, made at test time: ImageMagick, GIMP, Pillow
+// and netpbm. Each must load and show the same pixels as the library's own load_bitmap makes of the
 // same picture saved as a 24-bit BMP3:, at 32- and 16-bit colour; where the file carries alpha,
 // a fully transparent pixel shows as the mask colour. And the conversion lines the README gives
 // for ImageMagick, GIMP and Pillow, each run as written on a transparent PNG.
@@ -52,6 +52,21 @@ Rgba pixel(const std::string& fonte, int x, int y) {
         p.a = p.a ? 255 : 0;
         return p;
     }
+    if (fonte == "dezessete") { // 4 bits a channel, exactly: multiples of 17
+        Rgba p = pixel_colorido(x, y);
+        for (int* c : {&p.r, &p.g, &p.b})
+            *c = (*c + 8) / 17 * 17;
+        p.a = p.a ? 255 : 0;
+        return p;
+    }
+    if (fonte == "rgb555" || fonte == "rgb565") { // colours a 16-bit pixel holds exactly
+        Rgba p = pixel_colorido(x, y);
+        p.r = _rgb_scale_5[p.r >> 3];
+        p.g = fonte == "rgb555" ? _rgb_scale_5[p.g >> 3] : _rgb_scale_6[p.g >> 2];
+        p.b = _rgb_scale_5[p.b >> 3];
+        p.a = p.a ? 255 : 0;
+        return p;
+    }
     if (fonte == "duas")
         return (x + y) % 3 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
     if (x >= 1 && x <= 3 && y >= 1 && y <= 2)
@@ -82,6 +97,18 @@ void PrintTo(const Variante& v, std::ostream* os) {
 // The script is in the checkout, whose path may hold spaces (never a quote).
 #define PILLOW JOGO_PYTHON3 " '" JOGO_PILLOW "' "
 #define PPMTOBMP JOGO_PPMTOBMP " "
+// GIMP's BMP export of a PNG made from the source (PAM, with its alpha, or PPM), in one of the
+// export dialog's formats: 0 R5 G6 B5, 1 A1 R5 G5 B5, 2 X1 R5 G5 B5, 3 R8 G8 B8, 4 A8 R8 G8 B8,
+// 5 X8 R8 G8 B8; its settings in the scratch folder. Written GIMP_DE, the source's kind (pam or
+// ppm), GIMP_NO_FORMATO, the format's number, GIMP_FIM.
+#define GIMP_DE "cd \"$(dirname {out})\" && " CONVERT "{in}."
+#define GIMP_NO_FORMATO                                                                            \
+    " PNG32:gimp.png && HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD\" XDG_CACHE_HOME=\"$PWD\" "           \
+    "XDG_DATA_HOME=\"$PWD\" " JOGO_GIMP " -i -d -f -b '(let* ((i (car (gimp-file-load "            \
+    "RUN-NONINTERACTIVE \"gimp.png\" \"gimp.png\"))) (d (car (gimp-image-get-active-drawable "     \
+    "i)))) (file-bmp-save2 RUN-NONINTERACTIVE i d \"gimp.bmp\" \"gimp.bmp\" 0 0 "
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): joined to literals in the table, as no constant is
+#define GIMP_FIM "))' -b '(gimp-quit 0)' >/dev/null 2>&1 && mv gimp.bmp {out}"
 
 const Variante variantes[] = {
     {"imagemagick", "cores", CONVERT "{in}.ppm {out}", 124, 24, 0, false},
@@ -92,6 +119,11 @@ const Variante variantes[] = {
     {"imagemagick_alfa_bmp3_32_bits", "cores",
      CONVERT "{in}.pam -define bmp3:alpha=true BMP3:{out}", 40, 32, 0, false},
     {"imagemagick_alfa_bmp2", "cores", CONVERT "{in}.pam BMP2:{out}", 12, 24, 0, false},
+    // 4 bits a channel and of alpha, under their masks, drawn at 8 bits a channel by repeating
+    // the 4 (0xf is 0xff), the inverse of ImageMagick's writer. Its own reader (6.9) shifts them
+    // instead and shows full as 0xf0.
+    {"imagemagick_argb4444", "dezessete", CONVERT "{in}.pam -define bmp:subtype=ARGB4444 {out}",
+     124, 16, 3, true},
     // Its palette pictures are run-length encoded unless told otherwise, with every row padded
     // to whole words of pixels, which runs past the row's end.
     {"imagemagick_paleta", "cores", CONVERT "{in}.ppm -type Palette {out}", 124, 8, 1, false},
@@ -105,6 +137,13 @@ const Variante variantes[] = {
      CONVERT "{in}.ppm -type Palette -compress None BMP3:{out}", 40, 8, 0, false},
     {"imagemagick_16_cores", "dezesseis", CONVERT "{in}.ppm -type Palette {out}", 124, 4, 0, false},
     {"imagemagick_duas_cores", "duas", CONVERT "{in}.ppm -type Bilevel {out}", 108, 1, 0, false},
+    // Every format of GIMP's export dialog, from sources whose colours each format holds.
+    {"gimp_r5g6b5", "rgb565", GIMP_DE "ppm" GIMP_NO_FORMATO "0" GIMP_FIM, 124, 16, 3, false},
+    {"gimp_a1r5g5b5", "rgb555", GIMP_DE "pam" GIMP_NO_FORMATO "1" GIMP_FIM, 124, 16, 3, true},
+    {"gimp_x1r5g5b5", "rgb555", GIMP_DE "ppm" GIMP_NO_FORMATO "2" GIMP_FIM, 124, 16, 3, false},
+    {"gimp_r8g8b8", "cores", GIMP_DE "ppm" GIMP_NO_FORMATO "3" GIMP_FIM, 124, 24, 0, false},
+    {"gimp_a8r8g8b8", "binaria", GIMP_DE "pam" GIMP_NO_FORMATO "4" GIMP_FIM, 124, 32, 3, true},
+    {"gimp_x8r8g8b8", "cores", GIMP_DE "ppm" GIMP_NO_FORMATO "5" GIMP_FIM, 124, 32, 3, false},
     {"pillow", "cores", PILLOW "RGB 13 9 {in}.rgba {out}", 40, 24, 0, false},
     // Its alpha goes in the fourth byte of a 40-byte file, which counts only when it is all 0
     // and 255.
@@ -125,7 +164,8 @@ class ComFontes : public testing::Test {
 protected:
     void SetUp() override {
         inicia_biblioteca();
-        for (const char* fonte : {"cores", "binaria", "dezesseis", "duas"})
+        for (const char* fonte :
+             {"cores", "binaria", "dezesseis", "dezessete", "rgb555", "rgb565", "duas"})
             escreve_fonte(fonte);
     }
     void TearDown() override { set_color_depth(32); }
@@ -230,6 +270,29 @@ INSTANTIATE_TEST_SUITE_P(Arquivos, Ferramenta, testing::ValuesIn(variantes),
                          [](const testing::TestParamInfo<Variante>& info) {
                              return std::string(info.param.nome);
                          });
+
+// ImageMagick's BMP3: with a 16-bit subtype announces bit masks and writes none: whether its
+// pixels are 5-6-5, 5-5-5 or 4-4-4-4 is nowhere in the file (ImageMagick itself reads them back
+// wrong). The game says so rather than guess.
+TEST_F(ComFontes, Bmp3De16BitsSemMascarasERecusado) {
+    // The alpha subtypes apply to pictures with alpha, the others to pictures without.
+    for (const char* subtipo : {"RGB565.ppm", "RGB555.ppm", "ARGB1555.pam", "ARGB4444.pam"}) {
+        SCOPED_TRACE(subtipo);
+        const std::string nome(subtipo), tipo = nome.substr(0, nome.find('.'));
+        ASSERT_TRUE(executa(CONVERT "{in}" + nome.substr(nome.find('.')) +
+                                " -define bmp:subtype=" + tipo + " BMP3:{out}",
+                            "cores", "arquivo.bmp"));
+        const std::string arquivo = le(pasta / "arquivo.bmp");
+        ASSERT_GE(arquivo.size(), 54u);
+        EXPECT_EQ(le32(arquivo, 28) & 0xffff, 16u); // 16 bits
+        EXPECT_EQ(le32(arquivo, 30), 3u);           // bit masks
+        EXPECT_EQ(le32(arquivo, 10), 54u);          // with no room for them
+        Motivo motivo;
+        const Bitmap imagem(ArquivoBmp::Carrega((pasta / "arquivo.bmp").c_str(), &motivo));
+        EXPECT_EQ(imagem.bmp, nullptr);
+        EXPECT_EQ(motivo.gettipo(), Motivo::Tipo::SemMascaras) << motivo.Texto();
+    }
+}
 
 } // namespace
 

@@ -89,10 +89,23 @@ protected:
     static bool vazia(Partida& p) { return fs::is_empty(p.pasta().caminho() + "/tmp"); }
 };
 
+// The menu entry's StartupWMClass line, without its key; empty when it has none.
+std::string classe_do_menu(const std::string& entrada) {
+    std::istringstream linhas(le_arquivo(entrada));
+    for (std::string linha; std::getline(linhas, linha);)
+        if (linha.rfind("StartupWMClass=", 0) == 0)
+            return linha.substr(15);
+    return "";
+}
+
+// The window's class is the one the menu entry names, so that a dock shows the running game
+// under its entry's icon.
 TEST_F(Instalado, OLancadorMostraAsFigurasDoJogoEEscapeTerminaComZero) {
     auto p = partida();
     p->inicia();
     ASSERT_TRUE(p->acha_janela()) << p->relato();
+    EXPECT_EQ(p->classe_da_janela(),
+              classe_do_menu(a.em(a.datadir).string() + "/applications/" + JOGO_ID + ".desktop"));
     EXPECT_TRUE(mostra(*p, figuras + "Objeto1.bmp", figuras + "Objeto2.bmp"))
         << "both characters, as installed, at their places; " << p->relato();
     p->segura(XK_Escape);

@@ -225,7 +225,7 @@ TEST_F(Partida, ImagemQueNaoCarregaDizQualOndeEPorQueESaiComMenosUm) {
         {"first of a kind the game cannot read",
          [](const Partida& p) {
              Bmp b;
-             b.cabecalho = 64;
+             b.cabecalho = 60;
              p.grava("Objeto1.bmp", monta(b));
              p.imagem_boa("Objeto2.bmp");
          },

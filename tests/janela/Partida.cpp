@@ -454,3 +454,13 @@ bool Partida::mensagem_aberta() const {
 void Partida::fecha_mensagem() {
     dir.grava("continua", "");
 }
+
+std::string Partida::classe_da_janela() const {
+    XClassHint dica{};
+    if (!win || !XGetClassHint(dpy, win, &dica))
+        return "";
+    std::string classe = dica.res_class ? dica.res_class : "";
+    XFree(dica.res_name);
+    XFree(dica.res_class);
+    return classe;
+}

@@ -122,6 +122,7 @@ public:
     // has already ended: `relato` then says how.
     bool acha_janela(std::chrono::milliseconds prazo = PRAZO);
     Window janela() const { return win; }
+    std::string classe_da_janela() const; // its WM_CLASS's class, as docks match it
     // Waits for a message box of the program's own (a window of its class, not of its window's
     // size), then presses Return on it, as a player dismisses it.
     bool fecha_caixa_de_mensagem(std::chrono::milliseconds prazo = PRAZO);
