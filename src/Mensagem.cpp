@@ -191,7 +191,8 @@ private:
     }
 
     std::string Substituir() const {
-        return " No tool reads a whole picture from it. Put a picture of yours in its place" +
+        return " No tool reads the whole picture from it as drawn. Put a picture of yours in its "
+               "place" +
                (windows ? ": Paint does it: open your picture, " + paint(nome, pasta) + " Or " +
                               seu.Onde() + ", with "
                         : " " + seu.Onde() + ", with ") +

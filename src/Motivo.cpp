@@ -99,10 +99,11 @@ Motivo::Conselho Motivo::getconselho() const {
     case Tipo::Profundidade:
     case Tipo::Compressao:
     case Tipo::ComprimidaDeCima:
-    case Tipo::SemMascaras:
     case Tipo::Mascaras:
         return Conselho::Converter;
-    // No picture in it, or a damaged one, which ImageMagick refuses too.
+    // No picture in it, or a damaged one, which ImageMagick refuses too; or 16-bit pixels with
+    // no masks to say their layout, which ImageMagick reads back in the wrong colours.
+    case Tipo::SemMascaras:
     case Tipo::Vazio:
     case Tipo::NaoBmp:
     case Tipo::Planos:

@@ -86,7 +86,7 @@ TEST(Mensagem, RecusaDizQualArquivoOndePorQueEOQueFazer) {
          {dois, "/tmp/jogo.x", "/home/ana/.local/share//jogo/Arquivos/Imagens/Objeto2.bmp",
           Tipo::NaoBmp},
          "Could not load the image \"/home/ana/.local/share/jogo/Arquivos/Imagens/Objeto2.bmp\": "
-         "it is not a BMP file. No tool reads a whole picture from it. Put a picture "
+         "it is not a BMP file. No tool reads the whole picture from it as drawn. Put a picture "
          "of yours in its place in a terminal, with ImageMagick (Debian package "
          "imagemagick), naming your own file where this says YOUR-PICTURE.png:\n"
          "  convert 'YOUR-PICTURE.png' "
