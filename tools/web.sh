@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/, which holds only what is shipped:
-#   index.html, jogo.js, jogo.wasm, jogo.data  the page, the game compiled by emscripten, and its
-#                                             two pictures, preloaded; any static host serves it;
-#   jogo-web.zip                              the same four files in one folder, jogo-web.
+#   index.html, pagina.js                     the page and its script;
+#   jogo.js, jogo.wasm, jogo.data             the game compiled by emscripten, and its two
+#                                             pictures, preloaded; any static host serves them;
+#   jogo-web.zip                              the same files in one folder, jogo-web.
 # Allegro is compiled once from Debian's own source (the same checked fetch as the Windows and
 # instrumented builds), by the project in web/allegro/ with the browser platform there, and kept
 # in build-web-construcao/allegro/; the game's build, the logs and the tests' tools live in
@@ -51,7 +52,8 @@ constroi() {
     local pasta=$obra/pacote/jogo-web arquivo
     rm -rf "$saida" "$obra/pacote"
     mkdir -p "$saida" "$pasta"
-    for arquivo in "$jogo/jogo.js" "$jogo/jogo.wasm" "$jogo/jogo.data" web/index.html; do
+    for arquivo in "$jogo/jogo.js" "$jogo/jogo.wasm" "$jogo/jogo.data" web/index.html \
+        web/pagina.js; do
         cp "$arquivo" "$saida/"
         cp "$arquivo" "$pasta/"
     done
@@ -68,8 +70,7 @@ diz "the zip:   ${saida#"$raiz"/}/jogo-web.zip"
 
 diz "the tests, in headless Chromium (log: ${obra#"$raiz"/}/testes.log)"
 garante_pacotes chromium unzip
-command -v node >/dev/null || garante_pacotes nodejs
-command -v npm >/dev/null || garante_pacotes npm
+garante_node
 rm -f "$obra/testes.log"
 registra "$obra/testes.log" cmake --preset web -B "$obra/testes" -DJOGO_TESTES_WEB=ON \
     -DALLEGRO_WEB="$obra/allegro/instalado" -DJOGO_WEB_PAGINA="$saida"
@@ -93,7 +94,7 @@ registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone b"
 ALLEGRO_TARBALL=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz \
     registra "$obra/de-novo.log" "$de_novo/clone b/tools/web.sh"
 diferentes=()
-for arquivo in index.html jogo.js jogo.wasm jogo.data jogo-web.zip; do
+for arquivo in index.html pagina.js jogo.js jogo.wasm jogo.data jogo-web.zip; do
     cmp -s "$referencia/$arquivo" "$de_novo/clone b/build-web/$arquivo" || diferentes+=("$arquivo")
 done
 if [ ${#diferentes[@]} -gt 0 ]; then
@@ -101,4 +102,4 @@ if [ ${#diferentes[@]} -gt 0 ]; then
     exit 1
 fi
 rm -rf "$de_novo"
-diz "the two builds are identical: index.html, jogo.js, jogo.wasm, jogo.data, jogo-web.zip"
+diz "the two builds are identical: every file in build-web/"
