@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/, which holds only what is shipped:
 #   index.html, pagina.js                     the page and its script;
+#   servico.js, manifest.webmanifest,         the service worker that keeps the files for
+#   icone-192.png, icone-512.png              offline, and what installs the page as an app;
 #   jogo.js, jogo.wasm, jogo.data             the game compiled by emscripten, and its two
 #                                             pictures, preloaded; any static host serves them;
 #   jogo-web.zip                              the same files in one folder, jogo-web.
@@ -53,10 +55,20 @@ constroi() {
     rm -rf "$saida" "$obra/pacote"
     mkdir -p "$saida" "$pasta"
     for arquivo in "$jogo/jogo.js" "$jogo/jogo.wasm" "$jogo/jogo.data" web/index.html \
-        web/pagina.js; do
+        web/pagina.js web/manifest.webmanifest; do
         cp "$arquivo" "$saida/"
-        cp "$arquivo" "$pasta/"
     done
+    local lado
+    for lado in 192 512; do
+        cp "instalacao/icones/$lado.png" "$saida/icone-$lado.png"
+    done
+    # The worker's version is the other files' contents: a build that changes any of them
+    # changes the worker, which browsers then install in place of the old one.
+    local versao
+    versao=$(cd "$saida" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort |
+        xargs sha256sum | sha256sum | cut -c1-16)
+    sed "s/@VERSAO@/$versao/" web/servico.js >"$saida/servico.js"
+    cp "$saida"/* "$pasta/"
     chmod 644 "$saida"/* "$pasta"/*
     chmod 755 "$pasta"
     find "$obra/pacote" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
@@ -94,7 +106,8 @@ registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone b"
 ALLEGRO_TARBALL=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz \
     registra "$obra/de-novo.log" "$de_novo/clone b/tools/web.sh"
 diferentes=()
-for arquivo in index.html pagina.js jogo.js jogo.wasm jogo.data jogo-web.zip; do
+for arquivo in index.html pagina.js servico.js manifest.webmanifest icone-192.png icone-512.png \
+    jogo.js jogo.wasm jogo.data jogo-web.zip; do
     cmp -s "$referencia/$arquivo" "$de_novo/clone b/build-web/$arquivo" || diferentes+=("$arquivo")
 done
 if [ ${#diferentes[@]} -gt 0 ]; then
