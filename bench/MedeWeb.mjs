@@ -17,12 +17,17 @@ if (!pasta || !chromium || !modulos) {
 }
 const vezes = Number(vezesTexto);
 const puppeteer = createRequire(path.resolve(modulos, 'modulos.js'))('puppeteer-core');
-const TIPOS = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-               '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+const TIPOS = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
 
 const servidor = http.createServer((pedido, resposta) => {
   const nome = new URL(pedido.url, 'http://127.0.0.1').pathname.slice(1) || 'index.html';
-  if (nome === 'vazia') { // the same browser's floor: a page with nothing in it
+  if (nome === 'vazia') {
+    // the same browser's floor: a page with nothing in it
     resposta.writeHead(200, {'Content-Type': 'text/html'});
     resposta.end('<!DOCTYPE html><title>empty</title>');
     return;
@@ -51,14 +56,14 @@ function renderizadores(raiz) {
     try {
       const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
       const pai = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!filhos.has(pai))
-        filhos.set(pai, []);
+      if (!filhos.has(pai)) filhos.set(pai, []);
       filhos.get(pai).push(Number(d));
     } catch {
       // gone meanwhile
     }
   }
-  const achados = [], fila = [raiz];
+  const achados = [],
+    fila = [raiz];
   while (fila.length) {
     const p = fila.shift();
     for (const f of filhos.get(p) || []) {
@@ -75,17 +80,21 @@ function renderizadores(raiz) {
 }
 
 const argumentos = ['--window-size=1000,900'];
-if (process.getuid && process.getuid() === 0)
-  argumentos.push('--no-sandbox');
-const navegador = await puppeteer.launch({executablePath: chromium, headless: true, pipe: true,
-                                          args: argumentos, userDataDir: perfil,
-                                          defaultViewport: {width: 1000, height: 900}});
+if (process.getuid && process.getuid() === 0) argumentos.push('--no-sandbox');
+const navegador = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  pipe: true,
+  args: argumentos,
+  userDataDir: perfil,
+  defaultViewport: {width: 1000, height: 900},
+});
 const resultado = {cargas_ms: [], memoria: null, vazia_kib: 0};
 // The renderer that holds the most, of those the browser runs now.
 const maiorRenderizador = () =>
-  renderizadores(navegador.process().pid).map((p) => ({rss: kib(p, 'VmRSS'),
-                                                        pico: kib(p, 'VmHWM')}))
-                                         .sort((a, b) => b.rss - a.rss)[0];
+  renderizadores(navegador.process().pid)
+    .map((p) => ({rss: kib(p, 'VmRSS'), pico: kib(p, 'VmHWM')}))
+    .sort((a, b) => b.rss - a.rss)[0];
 try {
   const vazia = await navegador.newPage();
   await vazia.goto(endereco + 'vazia');
@@ -99,16 +108,13 @@ try {
     await pagina.evaluateOnNewDocument(() => {
       const original = CanvasRenderingContext2D.prototype.putImageData;
       CanvasRenderingContext2D.prototype.putImageData = function (...a) {
-        if (window.primeiroQuadro === undefined)
-          window.primeiroQuadro = performance.now();
+        if (window.primeiroQuadro === undefined) window.primeiroQuadro = performance.now();
         return original.apply(this, a);
       };
       const aperta = () => {
         const b = document.getElementById('jogar');
-        if (b && !b.disabled)
-          b.click();
-        else
-          setTimeout(aperta, 1);
+        if (b && !b.disabled) b.click();
+        else setTimeout(aperta, 1);
       };
       document.addEventListener('DOMContentLoaded', aperta);
     });
@@ -119,8 +125,11 @@ try {
       await new Promise((r) => setTimeout(r, 2000)); // two seconds of play
       const metricas = await pagina.metrics();
       const maior = maiorRenderizador();
-      resultado.memoria = {renderizador_kib: maior.rss, pico_kib: maior.pico,
-                           heap_js_kib: Math.round(metricas.JSHeapUsedSize / 1024)};
+      resultado.memoria = {
+        renderizador_kib: maior.rss,
+        pico_kib: maior.pico,
+        heap_js_kib: Math.round(metricas.JSHeapUsedSize / 1024),
+      };
     }
     await pagina.close();
   }

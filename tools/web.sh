@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/, which holds only what is shipped:
-#   index.html, jogo.js, jogo.wasm, jogo.data  the page, the game compiled by emscripten, and its
-#                                             two pictures, preloaded; any static host serves it;
-#   jogo-web.zip                              the same four files in one folder, jogo-web.
+#   index.html, pagina.js                     the page and its script;
+#   servico.js, manifest.webmanifest,         the service worker that keeps the files for
+#   icone-192.png, icone-512.png              offline, and what installs the page as an app;
+#   jogo.js, jogo.wasm, jogo.data             the game compiled by emscripten, and its two
+#                                             pictures, preloaded; any static host serves them;
+#   jogo-web.zip                              the same files in one folder, jogo-web.
 # Allegro is compiled once from Debian's own source (the same checked fetch as the Windows and
 # instrumented builds), by the project in web/allegro/ with the browser platform there, and kept
 # in build-web-construcao/allegro/; the game's build, the logs and the tests' tools live in
@@ -51,10 +54,21 @@ constroi() {
     local pasta=$obra/pacote/jogo-web arquivo
     rm -rf "$saida" "$obra/pacote"
     mkdir -p "$saida" "$pasta"
-    for arquivo in "$jogo/jogo.js" "$jogo/jogo.wasm" "$jogo/jogo.data" web/index.html; do
+    for arquivo in "$jogo/jogo.js" "$jogo/jogo.wasm" "$jogo/jogo.data" web/index.html \
+        web/pagina.js web/manifest.webmanifest; do
         cp "$arquivo" "$saida/"
-        cp "$arquivo" "$pasta/"
     done
+    local lado
+    for lado in 192 512; do
+        cp "instalacao/icones/$lado.png" "$saida/icone-$lado.png"
+    done
+    # The worker's version is the other files' contents: a build that changes any of them
+    # changes the worker, which browsers then install in place of the old one.
+    local versao
+    versao=$(cd "$saida" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort |
+        xargs sha256sum | sha256sum | cut -c1-16)
+    sed "s/@VERSAO@/$versao/" web/servico.js >"$saida/servico.js"
+    cp "$saida"/* "$pasta/"
     chmod 644 "$saida"/* "$pasta"/*
     chmod 755 "$pasta"
     find "$obra/pacote" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
@@ -68,8 +82,7 @@ diz "the zip:   ${saida#"$raiz"/}/jogo-web.zip"
 
 diz "the tests, in headless Chromium (log: ${obra#"$raiz"/}/testes.log)"
 garante_pacotes chromium unzip
-command -v node >/dev/null || garante_pacotes nodejs
-command -v npm >/dev/null || garante_pacotes npm
+garante_node
 rm -f "$obra/testes.log"
 registra "$obra/testes.log" cmake --preset web -B "$obra/testes" -DJOGO_TESTES_WEB=ON \
     -DALLEGRO_WEB="$obra/allegro/instalado" -DJOGO_WEB_PAGINA="$saida"
@@ -93,7 +106,8 @@ registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone b"
 ALLEGRO_TARBALL=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz \
     registra "$obra/de-novo.log" "$de_novo/clone b/tools/web.sh"
 diferentes=()
-for arquivo in index.html jogo.js jogo.wasm jogo.data jogo-web.zip; do
+for arquivo in index.html pagina.js servico.js manifest.webmanifest icone-192.png icone-512.png \
+    jogo.js jogo.wasm jogo.data jogo-web.zip; do
     cmp -s "$referencia/$arquivo" "$de_novo/clone b/build-web/$arquivo" || diferentes+=("$arquivo")
 done
 if [ ${#diferentes[@]} -gt 0 ]; then
@@ -101,4 +115,4 @@ if [ ${#diferentes[@]} -gt 0 ]; then
     exit 1
 fi
 rm -rf "$de_novo"
-diz "the two builds are identical: index.html, jogo.js, jogo.wasm, jogo.data, jogo-web.zip"
+diz "the two builds are identical: every file in build-web/"

@@ -8,25 +8,14 @@
 #include <emscripten.h>
 #include <string.h>
 
-/* The whole text, in the page where the player reads it and in the console. */
-EM_JS(void, web_mostra_mensagem, (const char* texto), {
-    var t = UTF8ToString(texto);
-    console.log(t);
-    if (typeof Module['mensagem'] == 'function') {
-        Module['mensagem'](t);
-    } else if (typeof document != 'undefined') {
-        var p = document.createElement('pre');
-        p.textContent = t;
-        document.body.appendChild(p);
-    }
-});
+/* In sistema.js. */
+extern void web_mostra_mensagem(const char* texto);
 
 static int sistema_inicia(void) {
     return 0;
 }
 
-static void sistema_encerra(void) {
-}
+static void sistema_encerra(void) {}
 
 static void sistema_mensagem(AL_CONST char* texto) {
     /* The library formats a message into this many bytes; as UTF-8 it takes at most thrice. */
@@ -66,8 +55,7 @@ static int temporizador_inicia(void) {
     return 0;
 }
 
-static void temporizador_encerra(void) {
-}
+static void temporizador_encerra(void) {}
 
 static void temporizador_descansa(unsigned int ms, void (*chamada)(void)) {
     if (chamada) {
@@ -93,8 +81,7 @@ static int rato_inicia(void) {
     return 0; /* buttons */
 }
 
-static void rato_encerra(void) {
-}
+static void rato_encerra(void) {}
 
 static MOUSE_DRIVER rato_web = {
     .id = MOUSE_WEB,
@@ -126,10 +113,11 @@ _DRIVER_INFO _mouse_driver_list[] = {
     {0, NULL, 0},
 };
 
-BEGIN_GFX_DRIVER_LIST{GFX_WEB, &tela_web, TRUE}, END_GFX_DRIVER_LIST
+BEGIN_GFX_DRIVER_LIST{GFX_WEB, &tela_web, TRUE},
+    END_GFX_DRIVER_LIST
 
-BEGIN_DIGI_DRIVER_LIST END_DIGI_DRIVER_LIST
+        BEGIN_DIGI_DRIVER_LIST END_DIGI_DRIVER_LIST
 
-BEGIN_MIDI_DRIVER_LIST END_MIDI_DRIVER_LIST
+            BEGIN_MIDI_DRIVER_LIST END_MIDI_DRIVER_LIST
 
-BEGIN_JOYSTICK_DRIVER_LIST END_JOYSTICK_DRIVER_LIST
+                BEGIN_JOYSTICK_DRIVER_LIST END_JOYSTICK_DRIVER_LIST
