@@ -23,24 +23,35 @@ if (!pasta || !chromium || !modulos || !['quadros', 'carga'].includes(medida)) {
 }
 const quantos = Number(quantosTexto || (medida === 'quadros' ? 300 : 9));
 const puppeteer = createRequire(path.resolve(modulos, 'modulos.js'))('puppeteer-core');
-const TIPOS = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-               '.mjs': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
-               '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
-const ISOLADA = {'Cross-Origin-Opener-Policy': 'same-origin',
-                 'Cross-Origin-Embedder-Policy': 'require-corp'};
+const TIPOS = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+const ISOLADA = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+};
 
 const servidor = http.createServer((pedido, resposta) => {
-  const nome = decodeURIComponent(new URL(pedido.url, 'http://127.0.0.1').pathname).slice(1) ||
-               'index.html';
-  if (nome === 'vazia') { // the same browser's floor: a page with nothing in it
+  const nome =
+    decodeURIComponent(new URL(pedido.url, 'http://127.0.0.1').pathname).slice(1) || 'index.html';
+  if (nome === 'vazia') {
+    // the same browser's floor: a page with nothing in it
     resposta.writeHead(200, {'Content-Type': 'text/html', ...ISOLADA});
     resposta.end('<!DOCTYPE html><title>empty</title>');
     return;
   }
   const arquivo = nome.split('/').includes('..') ? '/nonexistent' : path.join(pasta, nome);
   fs.readFile(arquivo, (erro, dados) => {
-    resposta.writeHead(erro ? 404 : 200,
-                       {'Content-Type': TIPOS[path.extname(arquivo)] || '', ...ISOLADA});
+    resposta.writeHead(erro ? 404 : 200, {
+      'Content-Type': TIPOS[path.extname(arquivo)] || '',
+      ...ISOLADA,
+    });
     resposta.end(erro ? undefined : dados);
   });
 });
@@ -72,54 +83,58 @@ async function processoDa(pagina) {
 // Before any of the page's scripts: the clocks around the display's callbacks and the present,
 // Play pressed as soon as the page allows it, and, when asked, no SIMD seen.
 function instrumenta({semSimd}) {
-  if (semSimd)
-    WebAssembly.validate = () => false;
+  if (semSimd) WebAssembly.validate = () => false;
   const medidas = {quadros: [], apresentacoes: [], primeiroQuadro: undefined};
   window.medidas = medidas;
-  let quadro = null, inicio = null;
+  let quadro = null,
+    inicio = null;
   const pede = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (chamada) => pede((t) => {
-    if (t !== quadro) { // the first callback of a shown frame
-      quadro = t;
-      inicio = performance.now();
-    }
-    chamada(t);
-  });
+  window.requestAnimationFrame = (chamada) =>
+    pede((t) => {
+      if (t !== quadro) {
+        // the first callback of a shown frame
+        quadro = t;
+        inicio = performance.now();
+      }
+      chamada(t);
+    });
   const poe = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...argumentos) {
     const antes = performance.now();
     const r = poe.apply(this, argumentos);
     const depois = performance.now();
-    if (medidas.primeiroQuadro === undefined)
-      medidas.primeiroQuadro = depois;
+    if (medidas.primeiroQuadro === undefined) medidas.primeiroQuadro = depois;
     medidas.apresentacoes.push(depois - antes);
-    if (inicio !== null)
-      medidas.quadros.push(depois - inicio);
+    if (inicio !== null) medidas.quadros.push(depois - inicio);
     inicio = null;
     return r;
   };
   const aperta = () => {
     const b = document.getElementById('jogar');
-    if (b && !b.disabled)
-      b.click();
-    else
-      setTimeout(aperta, 1);
+    if (b && !b.disabled) b.click();
+    else setTimeout(aperta, 1);
   };
   document.addEventListener('DOMContentLoaded', aperta);
 }
 
 const argumentos = ['--window-size=1000,900'];
-if (process.getuid && process.getuid() === 0)
-  argumentos.push('--no-sandbox');
-const navegador = await puppeteer.launch({executablePath: chromium, headless: true, pipe: true,
-                                          args: argumentos, userDataDir: perfil,
-                                          defaultViewport: {width: 1000, height: 900}});
+if (process.getuid && process.getuid() === 0) argumentos.push('--no-sandbox');
+const navegador = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  pipe: true,
+  args: argumentos,
+  userDataDir: perfil,
+  defaultViewport: {width: 1000, height: 900},
+});
 
 async function abre(opcoes) {
   const pagina = await navegador.newPage();
   await pagina.setCacheEnabled(false);
   const wasm = [];
-  pagina.on('request', (p) => { if (p.url().endsWith('.wasm')) wasm.push(path.basename(p.url())); });
+  pagina.on('request', (p) => {
+    if (p.url().endsWith('.wasm')) wasm.push(path.basename(p.url()));
+  });
   await pagina.evaluateOnNewDocument(instrumenta, opcoes);
   await pagina.goto(endereco);
   if (!(await pagina.evaluate(() => self.crossOriginIsolated)))
@@ -130,20 +145,33 @@ async function abre(opcoes) {
 const ordena = (v) => v.slice().sort((a, b) => a - b);
 const resumo = (v) => {
   const o = ordena(v);
-  return {mediana: o[Math.floor(o.length / 2)], media: v.reduce((a, b) => a + b, 0) / v.length,
-          p90: o[Math.floor(o.length * 0.9)], n: v.length};
+  return {
+    mediana: o[Math.floor(o.length / 2)],
+    media: v.reduce((a, b) => a + b, 0) / v.length,
+    p90: o[Math.floor(o.length * 0.9)],
+    n: v.length,
+  };
 };
 
 const resultado = {};
 try {
   if (medida === 'quadros') {
-    for (const [nome, semSimd] of [['simd', false], ['simples', true]]) {
+    for (const [nome, semSimd] of [
+      ['simd', false],
+      ['simples', true],
+    ]) {
       const {pagina, wasm} = await abre({semSimd});
-      await pagina.waitForFunction((n) => window.medidas.quadros.length >= n,
-                                   {timeout: 60000, polling: 100}, quantos + 30);
+      await pagina.waitForFunction(
+        (n) => window.medidas.quadros.length >= n,
+        {timeout: 60000, polling: 100},
+        quantos + 30,
+      );
       const m = await pagina.evaluate(() => window.medidas);
-      resultado[nome] = {wasm, quadro_us: resumo(m.quadros.slice(30).map((x) => x * 1000)),
-                         apresentacao_us: resumo(m.apresentacoes.slice(30).map((x) => x * 1000))};
+      resultado[nome] = {
+        wasm,
+        quadro_us: resumo(m.quadros.slice(30).map((x) => x * 1000)),
+        apresentacao_us: resumo(m.apresentacoes.slice(30).map((x) => x * 1000)),
+      };
       await pagina.close();
     }
   } else {
@@ -155,8 +183,9 @@ try {
     resultado.cargas_ms = [];
     for (let i = 0; i < quantos; ++i) {
       const {pagina, wasm} = await abre({semSimd: false});
-      await pagina.waitForFunction(() => window.medidas.primeiroQuadro !== undefined,
-                                   {timeout: 60000});
+      await pagina.waitForFunction(() => window.medidas.primeiroQuadro !== undefined, {
+        timeout: 60000,
+      });
       resultado.cargas_ms.push(await pagina.evaluate(() => window.medidas.primeiroQuadro));
       if (i === quantos - 1) {
         await new Promise((r) => setTimeout(r, 2000)); // two seconds of play
@@ -164,8 +193,13 @@ try {
         const pid = await processoDa(pagina);
         if (pid === pidVazia)
           throw new Error('the game and the empty page share a renderer: no measure of either');
-        resultado.jogo = {pid, wasm, rss_kib: kib(pid, 'VmRSS'), pico_kib: kib(pid, 'VmHWM'),
-                          heap_js_kib: Math.round(metricas.JSHeapUsedSize / 1024)};
+        resultado.jogo = {
+          pid,
+          wasm,
+          rss_kib: kib(pid, 'VmRSS'),
+          pico_kib: kib(pid, 'VmHWM'),
+          heap_js_kib: Math.round(metricas.JSHeapUsedSize / 1024),
+        };
       }
       await pagina.close();
     }

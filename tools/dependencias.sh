@@ -68,6 +68,13 @@ PACOTES_TESTES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-de
     devscripts man-db appstream ninja-build git debhelper build-essential imagemagick python3-pil
     netpbm gimp clang-format clang-tidy shellcheck pyflakes3 pycodestyle)
 
+# node and npm, for the JavaScript's lint and the browser tests: Debian's own when the machine has
+# none (a machine may have its own node and npm, which Debian's npm would conflict with).
+garante_node() {
+    command -v node >/dev/null || garante_pacotes nodejs
+    command -v npm >/dev/null || garante_pacotes npm
+}
+
 # Installs what debian/control asks to build the package with, when something is missing. Takes
 # the unpacked source tree.
 garante_dependencias_de_construcao() {
@@ -91,6 +98,7 @@ arquivos_do_apt() {
 
 # The GCC build the whole suite runs in; run from the repository's root.
 configura_build_de_testes() {
+    garante_node # the JavaScript's lint
     cmake --preset testes --log-level=WARNING
 }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Lint: tools/lint.sh BUILD_DIRECTORY. The C++ sources against the tree's .clang-format, every
-# shell script through shellcheck, every Python script through pyflakes and pycodestyle (at the
-# tree's 100 columns), and every C++ source of ours the build compiles (from the build's
+# Lint: tools/lint.sh BUILD_DIRECTORY. The C and C++ sources against the tree's .clang-format,
+# every shell script through shellcheck, every Python script through pyflakes and pycodestyle (at
+# the tree's 100 columns), every JavaScript file through ESLint (tools/js/eslint.config.mjs) and
+# Prettier (.prettierrc.json), and every C++ source of ours the build compiles (from the build's
 # compile_commands.json) through clang-tidy with the tree's .clang-tidy, one job a core.
-# Any finding fails. Only reads: nothing in the tree or the build is changed. CLANG_FORMAT,
-# CLANG_TIDY, SHELLCHECK, PYFLAKES, PYCODESTYLE and PYTHON3 name the tools when they are not the
-# ones on the PATH.
+# Any finding fails. Nothing in the tree is changed; in the build, only BUILD_DIRECTORY/lint-js,
+# where ESLint and Prettier are installed as tools/js/package-lock.json pins them (npm ci, again
+# only when the lock changes). CLANG_FORMAT, CLANG_TIDY, SHELLCHECK, PYFLAKES, PYCODESTYLE,
+# PYTHON3 and NPM name the tools when they are not the ones on the PATH.
 set -euo pipefail
 build=$(cd "${1:?usage: tools/lint.sh BUILD_DIRECTORY}" && pwd)
 cd "$(dirname "$0")/.."
@@ -15,6 +17,7 @@ shellcheck=${SHELLCHECK:-shellcheck}
 pyflakes=${PYFLAKES:-pyflakes3}
 pycodestyle=${PYCODESTYLE:-pycodestyle}
 python3=${PYTHON3:-python3}
+npm=${NPM:-npm}
 comandos="$build/compile_commands.json"
 [ -f "$comandos" ] || {
     echo "lint: no $comandos: configure the build with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" >&2
@@ -25,7 +28,7 @@ mapfile -t nossos < <(git ls-files)
 [ ${#nossos[@]} -gt 0 ] || { echo "lint: $PWD is not a git checkout" >&2; exit 2; }
 status=0
 
-mapfile -t cpp < <(git ls-files '*.cpp' '*.h')
+mapfile -t cpp < <(git ls-files '*.cpp' '*.c' '*.h')
 echo "lint: clang-format, ${#cpp[@]} files"
 "$clang_format" --dry-run -Werror "${cpp[@]}" || status=1
 
@@ -49,6 +52,18 @@ echo "lint: pyflakes and pycodestyle, ${#python[@]} scripts"
 if [ ${#python[@]} -gt 0 ]; then
     "$pyflakes" "${python[@]}" || status=1
     "$pycodestyle" --max-line-length=100 "${python[@]}" || status=1
+fi
+
+mapfile -t js < <(git ls-files '*.js' '*.mjs')
+echo "lint: eslint and prettier, ${#js[@]} files"
+if [ ${#js[@]} -gt 0 ]; then
+    # ESLint finds the modules its configuration imports beside that file.
+    ferramentas=$build/lint-js
+    tests/web/modulos.sh "$npm" "$ferramentas" tools/js
+    cp tools/js/eslint.config.mjs "$ferramentas/"
+    "$ferramentas/node_modules/.bin/eslint" --config "$ferramentas/eslint.config.mjs" "${js[@]}" ||
+        status=1
+    "$ferramentas/node_modules/.bin/prettier" --check --log-level warn "${js[@]}" || status=1
 fi
 
 # The tracked sources the build compiles, each once however many targets compile it; sources the

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/, which holds only what is shipped:
-#   index.html, jogo.js            the page and emscripten's glue, which loads either build;
+#   index.html, pagina.js          the page and its script;
+#   jogo.js                        emscripten's glue, which loads either build of the game;
 #   jogo-simd.wasm, jogo.wasm      the game compiled with wasm's 128-bit SIMD, and without it for
 #                                  browsers that lack it (the page picks one);
 #   jogo.data                      its two pictures, preloaded; any static host serves them;
@@ -10,8 +11,9 @@
 # platform there, each kept in build-web-construcao/ (allegro/, allegro-simd/) while its project
 # and compiler stay the same; the game's two builds (presets web and web-simd), the logs and the
 # tests' tools live in build-web-construcao/ too. The two builds of the game must give the same
-# glue and data, byte for byte, or the page could not share them: the build fails otherwise. Offline: emscripten's own frozen cache, no ports. Every date in the
-# zip is the last commit's (or SOURCE_DATE_EPOCH's), so one commit always gives the same bytes.
+# glue and data, byte for byte, for the page to share them: the build fails otherwise. Offline:
+# emscripten's own frozen cache, no ports. Every date in the zip is the last commit's (or
+# SOURCE_DATE_EPOCH's), so one commit always gives the same bytes.
 # What the tools print goes to logs; this prints what it does, where the results are, and the end
 # of the log of any step that fails.
 #
@@ -75,7 +77,7 @@ constroi() {
     mkdir -p "$saida" "$pasta"
     cp "$obra/jogo-simd/jogo.wasm" "$saida/jogo-simd.wasm"
     for arquivo in "$obra/jogo/jogo.js" "$obra/jogo/jogo.wasm" "$obra/jogo/jogo.data" \
-        web/index.html; do
+        web/index.html web/pagina.js; do
         cp "$arquivo" "$saida/"
     done
     cp "$saida"/* "$pasta/"
@@ -92,8 +94,7 @@ diz "the zip:   ${saida#"$raiz"/}/jogo-web.zip"
 
 diz "the tests, in headless Chromium (log: ${obra#"$raiz"/}/testes.log)"
 garante_pacotes chromium unzip
-command -v node >/dev/null || garante_pacotes nodejs
-command -v npm >/dev/null || garante_pacotes npm
+garante_node
 rm -f "$obra/testes.log"
 registra "$obra/testes.log" cmake --preset web -B "$obra/testes" -DJOGO_TESTES_WEB=ON \
     -DALLEGRO_WEB="$obra/allegro/instalado" -DJOGO_WEB_PAGINA="$saida"
@@ -117,7 +118,9 @@ registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone b"
 ALLEGRO_TARBALL=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz \
     registra "$obra/de-novo.log" "$de_novo/clone b/tools/web.sh"
 diferentes=()
-for arquivo in index.html jogo.js jogo.wasm jogo-simd.wasm jogo.data jogo-web.zip; do
+[ "$(ls "$referencia")" = "$(ls "$de_novo/clone b/build-web")" ] || diferentes+=("the list of files")
+for arquivo in "$referencia"/*; do
+    arquivo=${arquivo##*/}
     cmp -s "$referencia/$arquivo" "$de_novo/clone b/build-web/$arquivo" || diferentes+=("$arquivo")
 done
 if [ ${#diferentes[@]} -gt 0 ]; then
@@ -125,4 +128,4 @@ if [ ${#diferentes[@]} -gt 0 ]; then
     exit 1
 fi
 rm -rf "$de_novo"
-diz "the two builds are identical: index.html, jogo.js, jogo.wasm, jogo-simd.wasm, jogo.data, jogo-web.zip"
+diz "the two builds are identical: every file in build-web/"

@@ -16,17 +16,23 @@ import path from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {createRequire} from 'node:module';
 
-const LARGURA = 800, ALTURA = 600, LADO = 100;
-const INICIO_UM = {x: 250, y: 250}, INICIO_DOIS = {x: 450, y: 250};
-const DIREITA = LARGURA - LADO, BAIXO = ALTURA - LADO;
+const LARGURA = 800,
+  ALTURA = 600,
+  LADO = 100;
+const INICIO_UM = {x: 250, y: 250},
+  INICIO_DOIS = {x: 450, y: 250};
+const DIREITA = LARGURA - LADO,
+  BAIXO = ALTURA - LADO;
 const PRAZO = 40000; // ms: the longest walk, edge to edge, takes about 12 s at 60 frames a second
 
 // The fixture pictures, as the window tests have them: solid squares with a pink hole, player
 // one red, player two blue.
-const FURO_UM = {x: 40, y: 40, l: 20, h: 20}, FURO_DOIS = {x: 10, y: 10, l: 20, h: 20};
+const FURO_UM = {x: 40, y: 40, l: 20, h: 20},
+  FURO_DOIS = {x: 10, y: 10, l: 20, h: 20};
 function bmp(dois) {
   const furo = dois ? FURO_DOIS : FURO_UM;
-  const linha = LADO * 3, pixels = Buffer.alloc(linha * LADO);
+  const linha = LADO * 3,
+    pixels = Buffer.alloc(linha * LADO);
   for (let y = 0; y < LADO; ++y)
     for (let x = 0; x < LADO; ++x) {
       const buraco = x >= furo.x && x < furo.x + furo.l && y >= furo.y && y < furo.y + furo.h;
@@ -48,13 +54,16 @@ function bmp(dois) {
 
 // A 24-bit, bottom-up BMP's pixels as 0xRRGGBB, row by row from the top.
 function decodifica(bytes) {
-  const inicio = bytes.readUInt32LE(10), l = bytes.readInt32LE(18), h = bytes.readInt32LE(22);
-  assert.equal(bytes.readUInt16LE(28), 24, 'the game\'s pictures are 24-bit BMPs');
-  const linha = Math.ceil(l * 3 / 4) * 4, rgb = [];
+  const inicio = bytes.readUInt32LE(10),
+    l = bytes.readInt32LE(18),
+    h = bytes.readInt32LE(22);
+  assert.equal(bytes.readUInt16LE(28), 24, "the game's pictures are 24-bit BMPs");
+  const linha = Math.ceil((l * 3) / 4) * 4,
+    rgb = [];
   for (let y = 0; y < h; ++y)
     for (let x = 0; x < l; ++x) {
       const i = inicio + (h - 1 - y) * linha + x * 3;
-      rgb.push(bytes[i + 2] << 16 | bytes[i + 1] << 8 | bytes[i]);
+      rgb.push((bytes[i + 2] << 16) | (bytes[i + 1] << 8) | bytes[i]);
     }
   return {l, h, rgb};
 }
@@ -66,8 +75,12 @@ function exige(nome) {
   return valor;
 }
 
-const TIPOS = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-               '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+const TIPOS = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
 
 // A static server on 127.0.0.1 for `pasta`, at the address `base` (a subfolder, say).
 async function servidor(pasta, base) {
@@ -76,8 +89,7 @@ async function servidor(pasta, base) {
     let arquivo = null;
     if (caminho.startsWith(base)) {
       const relativo = caminho.slice(base.length) || 'index.html';
-      if (!relativo.split('/').includes('..'))
-        arquivo = path.join(pasta, relativo);
+      if (!relativo.split('/').includes('..')) arquivo = path.join(pasta, relativo);
     }
     fs.readFile(arquivo || '/nonexistent', (erro, dados) => {
       if (erro) {
@@ -85,8 +97,9 @@ async function servidor(pasta, base) {
         resposta.end();
         return;
       }
-      resposta.writeHead(200, {'Content-Type': TIPOS[path.extname(arquivo)] ||
-                                               'application/octet-stream'});
+      resposta.writeHead(200, {
+        'Content-Type': TIPOS[path.extname(arquivo)] || 'application/octet-stream',
+      });
       resposta.end(dados);
     });
   });
@@ -101,16 +114,20 @@ function caixasNaPagina() {
   const caixas = {um: null, dois: null, outros: 0};
   const poe = (nome, x, y) => {
     const k = caixas[nome];
-    if (!k)
-      caixas[nome] = {x0: x, y0: y, x1: x, y1: y};
+    if (!k) caixas[nome] = {x0: x, y0: y, x1: x, y1: y};
     else {
-      k.x0 = Math.min(k.x0, x); k.x1 = Math.max(k.x1, x);
-      k.y0 = Math.min(k.y0, y); k.y1 = Math.max(k.y1, y);
+      k.x0 = Math.min(k.x0, x);
+      k.x1 = Math.max(k.x1, x);
+      k.y0 = Math.min(k.y0, y);
+      k.y1 = Math.max(k.y1, y);
     }
   };
   for (let y = 0; y < c.height; ++y)
     for (let x = 0; x < c.width; ++x) {
-      const i = (y * c.width + x) * 4, r = d[i], g = d[i + 1], b = d[i + 2];
+      const i = (y * c.width + x) * 4,
+        r = d[i],
+        g = d[i + 1],
+        b = d[i + 2];
       if (r > 180 && g < 60 && b < 60) poe('um', x, y);
       else if (b > 180 && r < 60 && g < 60) poe('dois', x, y);
       else if (r >= 40 || g >= 40 || b >= 40) ++caixas.outros;
@@ -137,8 +154,13 @@ class Sessao {
     return s;
   }
 
-  async inicia({pasta = exige('JOGO_WEB_PAGINA'), base = '/', largura = 1000, altura = 900,
-                semContexto2d = false}) {
+  async inicia({
+    pasta = exige('JOGO_WEB_PAGINA'),
+    base = '/',
+    largura = 1000,
+    altura = 900,
+    semContexto2d = false,
+  }) {
     if (!fs.existsSync(path.join(pasta, 'index.html')))
       throw new Error(`no page in ${pasta}: tools/web.sh builds it`);
     this.base = base;
@@ -147,12 +169,15 @@ class Sessao {
     const requer = createRequire(path.resolve(exige('JOGO_MODULOS'), 'modulos.js'));
     const puppeteer = requer('puppeteer-core');
     const argumentos = [`--window-size=${largura},${altura}`];
-    if (process.getuid && process.getuid() === 0)
-      argumentos.push('--no-sandbox'); // Chromium refuses to run as root with its sandbox
+    if (process.getuid && process.getuid() === 0) argumentos.push('--no-sandbox'); // Chromium refuses to run as root with its sandbox
     this.navegador = await puppeteer.launch({
-      executablePath: exige('JOGO_CHROMIUM'), headless: true, pipe: true, args: argumentos,
-      userDataDir: path.join(this.scratch, 'perfil'), defaultViewport: {width: largura,
-                                                                       height: altura}});
+      executablePath: exige('JOGO_CHROMIUM'),
+      headless: true,
+      pipe: true,
+      args: argumentos,
+      userDataDir: path.join(this.scratch, 'perfil'),
+      defaultViewport: {width: largura, height: altura},
+    });
     this.pagina = await this.navegador.newPage();
     this.pedidos = [];
     this.erros = [];
@@ -163,13 +188,13 @@ class Sessao {
         HTMLCanvasElement.prototype.getContext = () => null;
       });
     await this.pagina.goto(this.endereco);
-    await this.pagina.waitForFunction(() => !document.getElementById('jogar').disabled,
-                                      {timeout: PRAZO});
+    await this.pagina.waitForFunction(() => !document.getElementById('jogar').disabled, {
+      timeout: PRAZO,
+    });
   }
 
   async fecha() {
-    if (this.navegador)
-      await this.navegador.close().catch(() => {});
+    if (this.navegador) await this.navegador.close().catch(() => {});
     if (this.servidor) {
       this.servidor.closeAllConnections();
       await new Promise((pronto) => this.servidor.close(pronto));
@@ -186,9 +211,11 @@ class Sessao {
 
   // Chooses each player's picture in its picker (a path, or nothing), then presses Play.
   async joga({um = null, dois = null} = {}) {
-    for (const [id, caminho] of [['#imagem1', um], ['#imagem2', dois]])
-      if (caminho)
-        await (await this.pagina.$(id)).uploadFile(caminho);
+    for (const [id, caminho] of [
+      ['#imagem1', um],
+      ['#imagem2', dois],
+    ])
+      if (caminho) await (await this.pagina.$(id)).uploadFile(caminho);
     await this.pagina.click('#jogar');
   }
 
@@ -197,16 +224,19 @@ class Sessao {
     let ultimo;
     for (;;) {
       ultimo = await condicao();
-      if (ultimo.ok)
-        return ultimo;
+      if (ultimo.ok) return ultimo;
       if (Date.now() > fim)
-        assert.fail(`${descricao}: not within ${prazo} ms; last seen: ${JSON.stringify(ultimo)}` +
-                    `; page: ${JSON.stringify(await this.texto())}`);
+        assert.fail(
+          `${descricao}: not within ${prazo} ms; last seen: ${JSON.stringify(ultimo)}` +
+            `; page: ${JSON.stringify(await this.texto())}`,
+        );
       await new Promise((r) => setTimeout(r, 30));
     }
   }
 
-  caixas() { return this.pagina.evaluate(caixasNaPagina); }
+  caixas() {
+    return this.pagina.evaluate(caixasNaPagina);
+  }
 
   // Waits until player one and player two are at `um` and `dois` (each a place, or null for
   // anywhere), drawn whole.
@@ -235,14 +265,20 @@ class Sessao {
     }, `estado ${valor}`);
   }
 
-  async segura(...teclas) { for (const t of teclas) await this.pagina.keyboard.down(t); }
-  async solta(...teclas) { for (const t of teclas) await this.pagina.keyboard.up(t); }
+  async segura(...teclas) {
+    for (const t of teclas) await this.pagina.keyboard.down(t);
+  }
+  async solta(...teclas) {
+    for (const t of teclas) await this.pagina.keyboard.up(t);
+  }
   async toca(tecla) {
     await this.pagina.keyboard.down(tecla);
     await this.pagina.keyboard.up(tecla);
   }
   // Frames shown from now on: ~60 a second.
-  quadros(n) { return new Promise((r) => setTimeout(r, Math.ceil(n * 1000 / 60))); }
+  quadros(n) {
+    return new Promise((r) => setTimeout(r, Math.ceil((n * 1000) / 60)));
+  }
 
   async terminaComEscape() {
     await this.toca('Escape');
@@ -251,14 +287,18 @@ class Sessao {
 }
 
 const CASOS = new Map();
-function caso(nome, corpo, opcoes = {}) { CASOS.set(nome, {corpo, opcoes}); }
+function caso(nome, corpo, opcoes = {}) {
+  CASOS.set(nome, {corpo, opcoes});
+}
 
 // With the pictures the page preloads: each exactly at its start place, pink shown as the black
 // background, nothing else drawn; Escape ends with 0, and another match starts afresh.
 caso('as_imagens_do_jogo_nos_seus_lugares_e_outra_partida', async (s) => {
   const imagens = path.join(exige('JOGO_FONTES'), 'Arquivos', 'Imagens');
-  const esperado = [['Objeto1.bmp', INICIO_UM], ['Objeto2.bmp', INICIO_DOIS]].map(
-    ([nome, lugar]) => ({lugar, ...decodifica(fs.readFileSync(path.join(imagens, nome)))}));
+  const esperado = [
+    ['Objeto1.bmp', INICIO_UM],
+    ['Objeto2.bmp', INICIO_DOIS],
+  ].map(([nome, lugar]) => ({lugar, ...decodifica(fs.readFileSync(path.join(imagens, nome)))}));
   for (let vez = 1; vez <= 2; ++vez) {
     await s.joga();
     await s.espera(async () => {
@@ -266,26 +306,31 @@ caso('as_imagens_do_jogo_nos_seus_lugares_e_outra_partida', async (s) => {
         const c = document.getElementById('tela');
         const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
         const dentro = new Uint8Array(c.width * c.height);
-        let diferentes = 0, fora = 0, primeira = null;
+        let diferentes = 0,
+          fora = 0,
+          primeira = null;
         for (const e of esperado)
           for (let y = 0; y < e.h; ++y)
             for (let x = 0; x < e.l; ++x) {
-              const p = (e.lugar.y + y) * c.width + e.lugar.x + x, i = p * 4;
+              const p = (e.lugar.y + y) * c.width + e.lugar.x + x,
+                i = p * 4;
               dentro[p] = 1;
-              const rgb = e.rgb[y * e.l + x], quer = rgb === 0xff00ff ? 0 : rgb;
-              const tem = d[i] << 16 | d[i + 1] << 8 | d[i + 2];
+              const rgb = e.rgb[y * e.l + x],
+                quer = rgb === 0xff00ff ? 0 : rgb;
+              const tem = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
               if (tem !== quer || d[i + 3] !== 255) {
                 ++diferentes;
                 primeira = primeira || {x: e.lugar.x + x, y: e.lugar.y + y, tem, quer};
               }
             }
         for (let p = 0; p < c.width * c.height; ++p)
-          if (!dentro[p] && (d[p * 4] || d[p * 4 + 1] || d[p * 4 + 2]))
-            ++fora;
+          if (!dentro[p] && (d[p * 4] || d[p * 4 + 1] || d[p * 4 + 2])) ++fora;
         return {diferentes, fora, primeira, largura: c.width, altura: c.height};
       }, esperado);
-      return {...r, ok: r.diferentes === 0 && r.fora === 0 && r.largura === LARGURA &&
-                        r.altura === ALTURA};
+      return {
+        ...r,
+        ok: r.diferentes === 0 && r.fora === 0 && r.largura === LARGURA && r.altura === ALTURA,
+      };
     }, `match ${vez}: both pictures at their start places, pixel for pixel`);
     assert.equal((await s.texto()).estado, '', 'empty while playing');
     await s.terminaComEscape();
@@ -294,8 +339,13 @@ caso('as_imagens_do_jogo_nos_seus_lugares_e_outra_partida', async (s) => {
 
 // Each player's keys move that player alone, and each edge holds it.
 for (const [nome, teclas, quem, outro, inicio] of [
-  ['as_setas_movem_so_o_jogador_um', ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown'], 'um',
-   INICIO_DOIS, INICIO_UM],
+  [
+    'as_setas_movem_so_o_jogador_um',
+    ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown'],
+    'um',
+    INICIO_DOIS,
+    INICIO_UM,
+  ],
   ['wasd_movem_so_o_jogador_dois', ['a', 'w', 'd', 's'], 'dois', INICIO_UM, INICIO_DOIS],
 ]) {
   caso(nome, async (s) => {
@@ -303,8 +353,10 @@ for (const [nome, teclas, quem, outro, inicio] of [
     const lugares = (p) => (quem === 'um' ? [p, outro] : [outro, p]);
     await s.esperaEm(...lugares(inicio), 'the fixtures at their start places');
     const [esquerda, cima, direita, baixo] = teclas;
-    for (const [a, b, canto] of [[esquerda, cima, {x: 0, y: 0}],
-                                 [direita, baixo, {x: DIREITA, y: BAIXO}]]) {
+    for (const [a, b, canto] of [
+      [esquerda, cima, {x: 0, y: 0}],
+      [direita, baixo, {x: DIREITA, y: BAIXO}],
+    ]) {
       await s.segura(a, b);
       await s.esperaEm(...lugares(canto), `${a} and ${b} held: at the corner`);
       await s.quadros(20);
@@ -329,10 +381,16 @@ caso('o_jogador_dois_por_cima', async (s) => {
   await s.quadros(3);
   const x = (await s.caixas()).dois.x;
   await s.esperaEm(null, {x, y: 250}, 'player two standing still');
-  const [cima, furo] = await s.pagina.evaluate((pontos) => {
-    const c = document.getElementById('tela').getContext('2d');
-    return pontos.map(([px, py]) => Array.from(c.getImageData(px, py, 1, 1).data.slice(0, 3)));
-  }, [[x + 45, 300], [x + 20, 270]]);
+  const [cima, furo] = await s.pagina.evaluate(
+    (pontos) => {
+      const c = document.getElementById('tela').getContext('2d');
+      return pontos.map(([px, py]) => Array.from(c.getImageData(px, py, 1, 1).data.slice(0, 3)));
+    },
+    [
+      [x + 45, 300],
+      [x + 20, 270],
+    ],
+  );
   assert.ok(cima[2] > 180 && cima[0] < 60, `player two on top: ${cima}`);
   assert.ok(furo[0] > 180 && furo[2] < 60, `player one through the hole: ${furo}`);
   await s.terminaComEscape();
@@ -348,7 +406,8 @@ caso('um_toque_move_um_pixel', async (s) => {
     await s.toca('d');
     await s.quadros(4); // taps within one frame would be one tap
   }
-  const um = {x: INICIO_UM.x + 1, y: 250}, dois = {x: INICIO_DOIS.x + 3, y: 250};
+  const um = {x: INICIO_UM.x + 1, y: 250},
+    dois = {x: INICIO_DOIS.x + 3, y: 250};
   await s.esperaEm(um, dois, 'one pixel a tap');
   await s.quadros(15);
   await s.esperaEm(um, dois, 'and no more');
@@ -388,29 +447,36 @@ caso('perder_o_foco_solta_as_teclas', async (s) => {
 
 // On a page too small for the canvas, the canvas is scaled down, sharp; the arrows and the space
 // bar move the players, not the page.
-caso('pagina_pequena', async (s) => {
-  await s.joga({um: s.arquivo('um.bmp', bmp(false)), dois: s.arquivo('dois.bmp', bmp(true))});
-  await s.esperaEm(INICIO_UM, INICIO_DOIS, 'start');
-  const medida = await s.pagina.evaluate(() => {
-    const c = document.getElementById('tela');
-    return {largura: c.getBoundingClientRect().width, janela: window.innerWidth,
-            nitido: getComputedStyle(c).imageRendering,
-            rola: document.scrollingElement.scrollHeight > window.innerHeight};
-  });
-  assert.ok(medida.largura <= medida.janela && medida.largura < LARGURA, JSON.stringify(medida));
-  assert.equal(medida.nitido, 'pixelated');
-  assert.ok(medida.rola, 'the page is taller than the window, so it could scroll');
-  const antes = await s.pagina.evaluate(() => window.scrollY);
-  await s.segura('ArrowDown', ' ');
-  await s.espera(async () => {
-    const c = await s.caixas();
-    return {...c, ok: c.um && c.um.y >= INICIO_UM.y + 30};
-  }, 'player one walking down');
-  await s.solta('ArrowDown', ' ');
-  await s.toca('PageDown');
-  assert.equal(await s.pagina.evaluate(() => window.scrollY), antes, 'the page did not scroll');
-  await s.terminaComEscape();
-}, {largura: 480, altura: 360});
+caso(
+  'pagina_pequena',
+  async (s) => {
+    await s.joga({um: s.arquivo('um.bmp', bmp(false)), dois: s.arquivo('dois.bmp', bmp(true))});
+    await s.esperaEm(INICIO_UM, INICIO_DOIS, 'start');
+    const medida = await s.pagina.evaluate(() => {
+      const c = document.getElementById('tela');
+      return {
+        largura: c.getBoundingClientRect().width,
+        janela: window.innerWidth,
+        nitido: getComputedStyle(c).imageRendering,
+        rola: document.scrollingElement.scrollHeight > window.innerHeight,
+      };
+    });
+    assert.ok(medida.largura <= medida.janela && medida.largura < LARGURA, JSON.stringify(medida));
+    assert.equal(medida.nitido, 'pixelated');
+    assert.ok(medida.rola, 'the page is taller than the window, so it could scroll');
+    const antes = await s.pagina.evaluate(() => window.scrollY);
+    await s.segura('ArrowDown', ' ');
+    await s.espera(async () => {
+      const c = await s.caixas();
+      return {...c, ok: c.um && c.um.y >= INICIO_UM.y + 30};
+    }, 'player one walking down');
+    await s.solta('ArrowDown', ' ');
+    await s.toca('PageDown');
+    assert.equal(await s.pagina.evaluate(() => window.scrollY), antes, 'the page did not scroll');
+    await s.terminaComEscape();
+  },
+  {largura: 480, altura: 360},
+);
 
 // A picture the game cannot find, and one it refuses: the message names the file, in the page's
 // own text, and the status is -1.
@@ -445,37 +511,44 @@ caso('imagem_grande_demais', async (s) => {
 });
 
 // No 2D context for the screen: the library's message, and -1.
-caso('sem_contexto_2d', async (s) => {
-  await s.joga();
-  const t = await s.esperaEstado('-1');
-  assert.match(t.mensagem, /The page's canvas gives no 2D drawing context/);
-  assert.ok(t.mensagemVisivel, 'the message is shown');
-}, {semContexto2d: true});
+caso(
+  'sem_contexto_2d',
+  async (s) => {
+    await s.joga();
+    const t = await s.esperaEstado('-1');
+    assert.match(t.mensagem, /The page's canvas gives no 2D drawing context/);
+    assert.ok(t.mensagemVisivel, 'the message is shown');
+  },
+  {semContexto2d: true},
+);
 
 // The zip holds one folder, which plays served from a subfolder, asking for nothing outside it;
 // once loaded, it plays offline.
-caso('o_zip_serve_em_qualquer_pasta_e_nada_pede_de_fora', async (s) => {
-  const enderecos = s.pedidos.map((u) => new URL(u));
-  assert.ok(enderecos.length >= 3, JSON.stringify(s.pedidos));
-  for (const u of enderecos)
-    assert.ok(u.href.startsWith(s.endereco), `asked outside its folder: ${u.href}`);
-  await s.pagina.setOfflineMode(true);
-  for (let vez = 0; vez < 2; ++vez) {
-    await s.joga();
-    await s.espera(async () => {
-      const c = await s.caixas();
-      return {...c, ok: c.outros > 1000};
-    }, 'the pictures drawn, offline');
-    await s.terminaComEscape();
-  }
-  for (const u of s.pedidos)
-    assert.ok(u.startsWith(s.endereco), `asked outside its folder: ${u}`);
-}, {zip: true, base: '/a site/games/'});
+caso(
+  'o_zip_serve_em_qualquer_pasta_e_nada_pede_de_fora',
+  async (s) => {
+    const enderecos = s.pedidos.map((u) => new URL(u));
+    assert.ok(enderecos.length >= 3, JSON.stringify(s.pedidos));
+    for (const u of enderecos)
+      assert.ok(u.href.startsWith(s.endereco), `asked outside its folder: ${u.href}`);
+    await s.pagina.setOfflineMode(true);
+    for (let vez = 0; vez < 2; ++vez) {
+      await s.joga();
+      await s.espera(async () => {
+        const c = await s.caixas();
+        return {...c, ok: c.outros > 1000};
+      }, 'the pictures drawn, offline');
+      await s.terminaComEscape();
+    }
+    for (const u of s.pedidos)
+      assert.ok(u.startsWith(s.endereco), `asked outside its folder: ${u}`);
+  },
+  {zip: true, base: '/a site/games/'},
+);
 
 async function roda(nome) {
   const c = CASOS.get(nome);
-  if (!c)
-    throw new Error(`no case ${nome}; --lista names them`);
+  if (!c) throw new Error(`no case ${nome}; --lista names them`);
   let pasta = null;
   const opcoes = {...c.opcoes};
   if (opcoes.zip) {
@@ -494,8 +567,7 @@ async function roda(nome) {
     assert.deepEqual(s.erros, [], 'errors in the page');
   } finally {
     await s.fecha();
-    if (pasta)
-      fs.rmSync(pasta, {recursive: true, force: true});
+    if (pasta) fs.rmSync(pasta, {recursive: true, force: true});
   }
 }
 

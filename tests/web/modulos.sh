@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# tests/web/modulos.sh NPM DIR: installs the web tests' node modules, exactly as package-lock.json
-# beside this script pins them, into DIR/node_modules (npm ci, no install scripts run: nothing is
-# downloaded but the packages themselves). Again only when the lock file changed.
+# tests/web/modulos.sh NPM DIR [FROM]: installs the node modules that package-lock.json in FROM
+# (the folder of this script unless given) pins, exactly, into DIR/node_modules (npm ci, no
+# install scripts run: nothing is downloaded but the packages themselves). Again only when the
+# lock file changed.
 set -euo pipefail
-npm=${1:?usage: modulos.sh NPM DIR}
-dir=${2:?usage: modulos.sh NPM DIR}
-fontes=$(cd "$(dirname "$0")" && pwd)
+npm=${1:?usage: modulos.sh NPM DIR [FROM]}
+dir=${2:?usage: modulos.sh NPM DIR [FROM]}
+fontes=$(cd "${3:-$(dirname "$0")}" && pwd)
 mkdir -p "$dir"
 if [ -d "$dir/node_modules" ] && cmp -s "$fontes/package-lock.json" "$dir/instalado.json"; then
     exit 0

@@ -9,25 +9,14 @@
 #include <emscripten.h>
 #include <string.h>
 
-/* The whole text, in the page where the player reads it and in the console. */
-EM_JS(void, web_mostra_mensagem, (const char* texto), {
-    var t = UTF8ToString(texto);
-    console.log(t);
-    if (typeof Module['mensagem'] == 'function') {
-        Module['mensagem'](t);
-    } else if (typeof document != 'undefined') {
-        var p = document.createElement('pre');
-        p.textContent = t;
-        document.body.appendChild(p);
-    }
-});
+/* In sistema.js. */
+extern void web_mostra_mensagem(const char* texto);
 
 static int sistema_inicia(void) {
     return 0;
 }
 
-static void sistema_encerra(void) {
-}
+static void sistema_encerra(void) {}
 
 static void sistema_mensagem(AL_CONST char* texto) {
     /* The library formats a message into this many bytes; as UTF-8 it takes at most thrice. */
@@ -67,8 +56,7 @@ static int temporizador_inicia(void) {
     return 0;
 }
 
-static void temporizador_encerra(void) {
-}
+static void temporizador_encerra(void) {}
 
 static void temporizador_descansa(unsigned int ms, void (*chamada)(void)) {
     const double fim = emscripten_get_now() + ms;
@@ -91,8 +79,7 @@ static int rato_inicia(void) {
     return 0; /* buttons */
 }
 
-static void rato_encerra(void) {
-}
+static void rato_encerra(void) {}
 
 static MOUSE_DRIVER rato_web = {
     .id = MOUSE_WEB,
@@ -124,10 +111,11 @@ _DRIVER_INFO _mouse_driver_list[] = {
     {0, NULL, 0},
 };
 
-BEGIN_GFX_DRIVER_LIST{GFX_WEB, &tela_web, TRUE}, END_GFX_DRIVER_LIST
+BEGIN_GFX_DRIVER_LIST{GFX_WEB, &tela_web, TRUE},
+    END_GFX_DRIVER_LIST
 
-BEGIN_DIGI_DRIVER_LIST END_DIGI_DRIVER_LIST
+        BEGIN_DIGI_DRIVER_LIST END_DIGI_DRIVER_LIST
 
-BEGIN_MIDI_DRIVER_LIST END_MIDI_DRIVER_LIST
+            BEGIN_MIDI_DRIVER_LIST END_MIDI_DRIVER_LIST
 
-BEGIN_JOYSTICK_DRIVER_LIST END_JOYSTICK_DRIVER_LIST
+                BEGIN_JOYSTICK_DRIVER_LIST END_JOYSTICK_DRIVER_LIST

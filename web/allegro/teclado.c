@@ -13,37 +13,117 @@ static const struct {
     const char* codigo;
     int scancode;
 } teclas[] = {
-    {"KeyA", KEY_A}, {"KeyB", KEY_B}, {"KeyC", KEY_C}, {"KeyD", KEY_D}, {"KeyE", KEY_E},
-    {"KeyF", KEY_F}, {"KeyG", KEY_G}, {"KeyH", KEY_H}, {"KeyI", KEY_I}, {"KeyJ", KEY_J},
-    {"KeyK", KEY_K}, {"KeyL", KEY_L}, {"KeyM", KEY_M}, {"KeyN", KEY_N}, {"KeyO", KEY_O},
-    {"KeyP", KEY_P}, {"KeyQ", KEY_Q}, {"KeyR", KEY_R}, {"KeyS", KEY_S}, {"KeyT", KEY_T},
-    {"KeyU", KEY_U}, {"KeyV", KEY_V}, {"KeyW", KEY_W}, {"KeyX", KEY_X}, {"KeyY", KEY_Y},
-    {"KeyZ", KEY_Z}, {"Digit0", KEY_0}, {"Digit1", KEY_1}, {"Digit2", KEY_2},
-    {"Digit3", KEY_3}, {"Digit4", KEY_4}, {"Digit5", KEY_5}, {"Digit6", KEY_6},
-    {"Digit7", KEY_7}, {"Digit8", KEY_8}, {"Digit9", KEY_9}, {"Numpad0", KEY_0_PAD},
-    {"Numpad1", KEY_1_PAD}, {"Numpad2", KEY_2_PAD}, {"Numpad3", KEY_3_PAD},
-    {"Numpad4", KEY_4_PAD}, {"Numpad5", KEY_5_PAD}, {"Numpad6", KEY_6_PAD},
-    {"Numpad7", KEY_7_PAD}, {"Numpad8", KEY_8_PAD}, {"Numpad9", KEY_9_PAD}, {"F1", KEY_F1},
-    {"F2", KEY_F2}, {"F3", KEY_F3}, {"F4", KEY_F4}, {"F5", KEY_F5}, {"F6", KEY_F6},
-    {"F7", KEY_F7}, {"F8", KEY_F8}, {"F9", KEY_F9}, {"F10", KEY_F10}, {"F11", KEY_F11},
-    {"F12", KEY_F12}, {"Escape", KEY_ESC}, {"Backquote", KEY_TILDE}, {"Minus", KEY_MINUS},
-    {"Equal", KEY_EQUALS}, {"Backspace", KEY_BACKSPACE}, {"Tab", KEY_TAB},
-    {"BracketLeft", KEY_OPENBRACE}, {"BracketRight", KEY_CLOSEBRACE}, {"Enter", KEY_ENTER},
-    {"Semicolon", KEY_COLON}, {"Quote", KEY_QUOTE}, {"Backslash", KEY_BACKSLASH},
-    {"IntlBackslash", KEY_BACKSLASH2}, {"Comma", KEY_COMMA}, {"Period", KEY_STOP},
-    {"Slash", KEY_SLASH}, {"Space", KEY_SPACE}, {"Insert", KEY_INSERT}, {"Delete", KEY_DEL},
-    {"Home", KEY_HOME}, {"End", KEY_END}, {"PageUp", KEY_PGUP}, {"PageDown", KEY_PGDN},
-    {"ArrowLeft", KEY_LEFT}, {"ArrowRight", KEY_RIGHT}, {"ArrowUp", KEY_UP},
-    {"ArrowDown", KEY_DOWN}, {"NumpadDivide", KEY_SLASH_PAD}, {"NumpadMultiply", KEY_ASTERISK},
-    {"NumpadSubtract", KEY_MINUS_PAD}, {"NumpadAdd", KEY_PLUS_PAD},
-    {"NumpadDecimal", KEY_DEL_PAD}, {"NumpadEnter", KEY_ENTER_PAD},
-    {"PrintScreen", KEY_PRTSCR}, {"Pause", KEY_PAUSE}, {"IntlRo", KEY_ABNT_C1},
-    {"IntlYen", KEY_YEN}, {"KanaMode", KEY_KANA}, {"Convert", KEY_CONVERT},
-    {"NonConvert", KEY_NOCONVERT}, {"NumpadEqual", KEY_EQUALS_PAD},
-    {"ShiftLeft", KEY_LSHIFT}, {"ShiftRight", KEY_RSHIFT}, {"ControlLeft", KEY_LCONTROL},
-    {"ControlRight", KEY_RCONTROL}, {"AltLeft", KEY_ALT}, {"AltRight", KEY_ALTGR},
-    {"MetaLeft", KEY_LWIN}, {"MetaRight", KEY_RWIN}, {"ContextMenu", KEY_MENU},
-    {"ScrollLock", KEY_SCRLOCK}, {"NumLock", KEY_NUMLOCK}, {"CapsLock", KEY_CAPSLOCK},
+    {"KeyA", KEY_A},
+    {"KeyB", KEY_B},
+    {"KeyC", KEY_C},
+    {"KeyD", KEY_D},
+    {"KeyE", KEY_E},
+    {"KeyF", KEY_F},
+    {"KeyG", KEY_G},
+    {"KeyH", KEY_H},
+    {"KeyI", KEY_I},
+    {"KeyJ", KEY_J},
+    {"KeyK", KEY_K},
+    {"KeyL", KEY_L},
+    {"KeyM", KEY_M},
+    {"KeyN", KEY_N},
+    {"KeyO", KEY_O},
+    {"KeyP", KEY_P},
+    {"KeyQ", KEY_Q},
+    {"KeyR", KEY_R},
+    {"KeyS", KEY_S},
+    {"KeyT", KEY_T},
+    {"KeyU", KEY_U},
+    {"KeyV", KEY_V},
+    {"KeyW", KEY_W},
+    {"KeyX", KEY_X},
+    {"KeyY", KEY_Y},
+    {"KeyZ", KEY_Z},
+    {"Digit0", KEY_0},
+    {"Digit1", KEY_1},
+    {"Digit2", KEY_2},
+    {"Digit3", KEY_3},
+    {"Digit4", KEY_4},
+    {"Digit5", KEY_5},
+    {"Digit6", KEY_6},
+    {"Digit7", KEY_7},
+    {"Digit8", KEY_8},
+    {"Digit9", KEY_9},
+    {"Numpad0", KEY_0_PAD},
+    {"Numpad1", KEY_1_PAD},
+    {"Numpad2", KEY_2_PAD},
+    {"Numpad3", KEY_3_PAD},
+    {"Numpad4", KEY_4_PAD},
+    {"Numpad5", KEY_5_PAD},
+    {"Numpad6", KEY_6_PAD},
+    {"Numpad7", KEY_7_PAD},
+    {"Numpad8", KEY_8_PAD},
+    {"Numpad9", KEY_9_PAD},
+    {"F1", KEY_F1},
+    {"F2", KEY_F2},
+    {"F3", KEY_F3},
+    {"F4", KEY_F4},
+    {"F5", KEY_F5},
+    {"F6", KEY_F6},
+    {"F7", KEY_F7},
+    {"F8", KEY_F8},
+    {"F9", KEY_F9},
+    {"F10", KEY_F10},
+    {"F11", KEY_F11},
+    {"F12", KEY_F12},
+    {"Escape", KEY_ESC},
+    {"Backquote", KEY_TILDE},
+    {"Minus", KEY_MINUS},
+    {"Equal", KEY_EQUALS},
+    {"Backspace", KEY_BACKSPACE},
+    {"Tab", KEY_TAB},
+    {"BracketLeft", KEY_OPENBRACE},
+    {"BracketRight", KEY_CLOSEBRACE},
+    {"Enter", KEY_ENTER},
+    {"Semicolon", KEY_COLON},
+    {"Quote", KEY_QUOTE},
+    {"Backslash", KEY_BACKSLASH},
+    {"IntlBackslash", KEY_BACKSLASH2},
+    {"Comma", KEY_COMMA},
+    {"Period", KEY_STOP},
+    {"Slash", KEY_SLASH},
+    {"Space", KEY_SPACE},
+    {"Insert", KEY_INSERT},
+    {"Delete", KEY_DEL},
+    {"Home", KEY_HOME},
+    {"End", KEY_END},
+    {"PageUp", KEY_PGUP},
+    {"PageDown", KEY_PGDN},
+    {"ArrowLeft", KEY_LEFT},
+    {"ArrowRight", KEY_RIGHT},
+    {"ArrowUp", KEY_UP},
+    {"ArrowDown", KEY_DOWN},
+    {"NumpadDivide", KEY_SLASH_PAD},
+    {"NumpadMultiply", KEY_ASTERISK},
+    {"NumpadSubtract", KEY_MINUS_PAD},
+    {"NumpadAdd", KEY_PLUS_PAD},
+    {"NumpadDecimal", KEY_DEL_PAD},
+    {"NumpadEnter", KEY_ENTER_PAD},
+    {"PrintScreen", KEY_PRTSCR},
+    {"Pause", KEY_PAUSE},
+    {"IntlRo", KEY_ABNT_C1},
+    {"IntlYen", KEY_YEN},
+    {"KanaMode", KEY_KANA},
+    {"Convert", KEY_CONVERT},
+    {"NonConvert", KEY_NOCONVERT},
+    {"NumpadEqual", KEY_EQUALS_PAD},
+    {"ShiftLeft", KEY_LSHIFT},
+    {"ShiftRight", KEY_RSHIFT},
+    {"ControlLeft", KEY_LCONTROL},
+    {"ControlRight", KEY_RCONTROL},
+    {"AltLeft", KEY_ALT},
+    {"AltRight", KEY_ALTGR},
+    {"MetaLeft", KEY_LWIN},
+    {"MetaRight", KEY_RWIN},
+    {"ContextMenu", KEY_MENU},
+    {"ScrollLock", KEY_SCRLOCK},
+    {"NumLock", KEY_NUMLOCK},
+    {"CapsLock", KEY_CAPSLOCK},
 };
 
 /* Pressed during the wait now under way; released during the wait they were pressed in. */
@@ -82,49 +162,11 @@ void _web_teclado_quadro(void) {
     }
 }
 
-EM_JS(void, web_conhece_tecla, (const char* codigo, int scancode), {
-    Module['__teclado'] = Module['__teclado'] || {scancodes : {}};
-    Module['__teclado'].scancodes[UTF8ToString(codigo)] = scancode;
-});
-
-/* Keys that would scroll the page do not, while the canvas has the focus. */
-EM_JS(int, web_ouve_teclado, (void), {
-    var alvo = Module['canvas'];
-    var teclado = Module['__teclado'];
-    if (!alvo || !alvo.addEventListener)
-        return 0;
-    var contidas = {
-        'ArrowUp' : 1, 'ArrowDown' : 1, 'ArrowLeft' : 1, 'ArrowRight' : 1, 'Space' : 1,
-        'PageUp' : 1, 'PageDown' : 1, 'Home' : 1, 'End' : 1
-    };
-    function tecla(evento, pressionada) {
-        var scancode = teclado.scancodes[evento.code];
-        if (contidas[evento.code])
-            evento.preventDefault();
-        if (!scancode || (pressionada && evento.repeat))
-            return;
-        var ascii = pressionada && evento.key.length == 1 ? evento.key.charCodeAt(0) : 0;
-        _web_tecla(scancode, ascii, pressionada);
-    }
-    teclado.ouvintes = {
-        keydown : function(e) { tecla(e, 1); },
-        keyup : function(e) { tecla(e, 0); },
-        blur : function() { _web_solta_todas(); }
-    };
-    for (var nome in teclado.ouvintes)
-        alvo.addEventListener(nome, teclado.ouvintes[nome]);
-    teclado.alvo = alvo;
-    return 1;
-});
-
-EM_JS(void, web_deixa_teclado, (void), {
-    var teclado = Module['__teclado'];
-    if (teclado && teclado.alvo) {
-        for (var nome in teclado.ouvintes)
-            teclado.alvo.removeEventListener(nome, teclado.ouvintes[nome]);
-        teclado.alvo = null;
-    }
-});
+/* In teclado.js: the page's code for each scancode; listening on the page's canvas (0 when it
+ * has none), and no more. */
+extern void web_conhece_tecla(const char* codigo, int scancode);
+extern int web_ouve_teclado(void);
+extern void web_deixa_teclado(void);
 
 static int teclado_inicia(void) {
     for (unsigned i = 0; i < sizeof teclas / sizeof teclas[0]; ++i)

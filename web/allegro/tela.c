@@ -5,49 +5,13 @@
 #include "allegro/internal/aintern.h"
 #include "plataforma.h"
 
-#include <emscripten.h>
 #include <stdint.h>
 
-/* Sizes the canvas and takes its 2D context; 0 when the page gives none. */
-EM_JS(int, web_abre_canvas, (int largura, int altura), {
-    var canvas = Module['canvas'];
-    var contexto = canvas && canvas.getContext ? canvas.getContext('2d') : null;
-    if (!contexto)
-        return 0;
-    canvas.width = largura;
-    canvas.height = altura;
-    Module['__tela'] = {
-        contexto : contexto,
-        imagem : contexto.createImageData(largura, altura),
-        destino : null,
-        memoria : null,
-        endereco : 0,
-        origem : null
-    };
-    Module['__tela'].destino = new Uint32Array(Module['__tela'].imagem.data.buffer);
-    return 1;
-});
-
-EM_JS(void, web_fecha_canvas, (void), { Module['__tela'] = null; });
-
-/* Allegro's default 32-bit layout puts red in the lowest byte, as the canvas does; its top byte
- * is no alpha, so it is made opaque on the way. */
-EM_ASYNC_JS(void, web_apresenta, (const void* pixels, int largura, int altura), {
-    var tela = Module['__tela'];
-    if (tela) {
-        if (tela.memoria !== HEAPU8.buffer || tela.endereco !== pixels) {
-            /* Made again only when the heap has grown, not once a frame. */
-            tela.memoria = HEAPU8.buffer;
-            tela.endereco = pixels;
-            tela.origem = new Uint32Array(HEAPU8.buffer, pixels, largura * altura);
-        }
-        var origem = tela.origem, destino = tela.destino;
-        for (var i = 0; i < destino.length; ++i)
-            destino[i] = origem[i] | 0xff000000;
-        tela.contexto.putImageData(tela.imagem, 0, 0);
-    }
-    await new Promise(function(pronto) { requestAnimationFrame(pronto); });
-});
+/* In tela.js: the canvas sized and its 2D context taken (0 when the page gives none); let go;
+ * a frame presented, and then a wait for the next display refresh. */
+extern int web_abre_canvas(int largura, int altura);
+extern void web_fecha_canvas(void);
+extern void web_apresenta(const void* pixels, int largura, int altura);
 
 static void* pixels = NULL;
 static void (*copia_da_memoria)(BITMAP*, BITMAP*, int, int, int, int, int, int);
@@ -59,20 +23,20 @@ static void apresenta(void) {
     web_apresenta(pixels, screen->w, screen->h);
 }
 
-static void blit_da_memoria(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy,
-                            int l, int h) {
+static void blit_da_memoria(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy, int l,
+                            int h) {
     copia_da_memoria(origem, destino, ox, oy, dx, dy, l, h);
     apresenta();
 }
 
-static void blit_do_sistema(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy,
-                            int l, int h) {
+static void blit_do_sistema(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy, int l,
+                            int h) {
     copia_do_sistema(origem, destino, ox, oy, dx, dy, l, h);
     apresenta();
 }
 
-static void blit_convertido(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy,
-                            int l, int h) {
+static void blit_convertido(BITMAP* origem, BITMAP* destino, int ox, int oy, int dx, int dy, int l,
+                            int h) {
     copia_convertida(origem, destino, ox, oy, dx, dy, l, h);
     apresenta();
 }
@@ -86,8 +50,8 @@ static BITMAP* tela_inicia(int largura, int altura, int v_largura, int v_altura,
         recusa("The browser's screen takes 32-bit colour only");
         return NULL;
     }
-    if (largura <= 0 || altura <= 0 || largura > 8192 || altura > 8192 ||
-        v_largura > largura || v_altura > altura) {
+    if (largura <= 0 || altura <= 0 || largura > 8192 || altura > 8192 || v_largura > largura ||
+        v_altura > altura) {
         recusa("The browser's screen has no such size, and no virtual screen");
         return NULL;
     }
@@ -96,9 +60,9 @@ static BITMAP* tela_inicia(int largura, int altura, int v_largura, int v_altura,
         return NULL;
     }
     pixels = _AL_MALLOC_ATOMIC((size_t)largura * altura * 4);
-    BITMAP* b = pixels ? _make_bitmap(largura, altura, (uintptr_t)pixels, &tela_web, 32,
-                                      largura * 4)
-                       : NULL;
+    BITMAP* b = pixels
+                    ? _make_bitmap(largura, altura, (uintptr_t)pixels, &tela_web, 32, largura * 4)
+                    : NULL;
     if (!b) {
         _AL_FREE(pixels);
         pixels = NULL;
