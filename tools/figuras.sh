@@ -6,11 +6,13 @@
 # escreve_figuras FILE NAME: replaces what stands between the lines "<!-- figuras: NAME -->" and
 # "<!-- /figuras: NAME -->" in FILE with standard input, adding the pair at FILE's end when it is
 # not there yet. The block ends with the commit measured, and says so when the tree had changes
-# not committed: a figure is only worth the source it was measured on.
+# not committed (FILE aside): a figure is only worth the source it was measured on.
 escreve_figuras() {
     local arquivo=$1 nome=$2 novo carimbo
     carimbo=$(git rev-parse --short=12 HEAD 2>/dev/null || echo "no commit")
-    [ -z "$(git status --porcelain --untracked-files=no 2>/dev/null)" ] ||
+    # The document itself, which an earlier script of the same run may have written, is not a
+    # change to what was measured.
+    [ -z "$(git status --porcelain --untracked-files=no -- . ":(exclude)$arquivo" 2>/dev/null)" ] ||
         carimbo="$carimbo, with changes not committed"
     novo=$(mktemp)
     # shellcheck disable=SC2016 # Markdown's backquotes
