@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the two characters into Arquivos/Imagens/ as 100 x 100, 24-bit BMPs, and the icon,
-player one on a transparent ground, into instalacao/icones/: PNGs of 16, 32, 48, 64, 128 and 256
-pixels (16 and 32 are for the Windows icon only) and a scalable SVG.
+player one on a transparent ground, into instalacao/icones/: PNGs of 16, 32, 48, 64, 128, 192, 256 and
+512 pixels (16 and 32 are for the Windows icon only, 192 and 512 for the web page) and a scalable
+SVG.
 
 Bright pink (255, 0, 255) is the library's mask colour: wherever it stands, the background
 shows through. Run from anywhere; the output is committed, the build never runs this.
@@ -171,6 +172,6 @@ if __name__ == "__main__":
     criatura().grava(pasta / "Objeto2.bmp")
     icones = raiz / "instalacao" / "icones"
     icones.mkdir(exist_ok=True)
-    for lado in (16, 32, 48, 64, 128, 256):
+    for lado in (16, 32, 48, 64, 128, 192, 256, 512):
         um.grava_icone(icones / ("%d.png" % lado), lado)
     um.grava_svg(icones / "jogo.svg")

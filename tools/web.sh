@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/, which holds only what is shipped:
 #   index.html, pagina.js          the page and its script;
+#   servico.js, manifest.webmanifest, icone-192.png, icone-512.png
+#                                  the service worker that keeps the files for offline, and what
+#                                  installs the page as an app;
 #   jogo.js                        emscripten's glue, which loads either build of the game;
 #   jogo-simd.wasm, jogo.wasm      the game compiled with wasm's 128-bit SIMD, and without it for
 #                                  browsers that lack it (the page picks one);
@@ -77,9 +80,19 @@ constroi() {
     mkdir -p "$saida" "$pasta"
     cp "$obra/jogo-simd/jogo.wasm" "$saida/jogo-simd.wasm"
     for arquivo in "$obra/jogo/jogo.js" "$obra/jogo/jogo.wasm" "$obra/jogo/jogo.data" \
-        web/index.html web/pagina.js; do
+        web/index.html web/pagina.js web/manifest.webmanifest; do
         cp "$arquivo" "$saida/"
     done
+    local lado
+    for lado in 192 512; do
+        cp "instalacao/icones/$lado.png" "$saida/icone-$lado.png"
+    done
+    # The worker's version is the other files' contents: a build that changes any of them
+    # changes the worker, which browsers then install in place of the old one.
+    local versao
+    versao=$(cd "$saida" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort |
+        xargs sha256sum | sha256sum | cut -c1-16)
+    sed "s/@VERSAO@/$versao/" web/servico.js >"$saida/servico.js"
     cp "$saida"/* "$pasta/"
     chmod 644 "$saida"/* "$pasta"/*
     chmod 755 "$pasta"

@@ -34,16 +34,27 @@ export default [
     languageOptions: {
       ecmaVersion: 2020,
       sourceType: 'script',
-      globals: {...globals.browser, ...emscripten, tela: 'writable', teclado: 'writable'},
+      globals: {
+        ...globals.browser,
+        ...emscripten,
+        tela: 'writable',
+        teclado: 'readonly',
+        teclado_segura: 'readonly',
+        teclado_troca: 'readonly',
+      },
     },
   },
   {
-    files: ['web/pagina.js', 'web/servico.js'],
+    files: ['web/pagina.js'],
     languageOptions: {
       ecmaVersion: 2020,
       sourceType: 'script',
       globals: {...globals.browser, criaJogo: 'readonly'},
     },
+  },
+  {
+    files: ['web/servico.js'],
+    languageOptions: {ecmaVersion: 2020, sourceType: 'script', globals: globals.serviceworker},
   },
   {
     // Node programs, some of whose functions run in the page they drive.

@@ -1,13 +1,21 @@
-/* The browser's keyboard: keydown and keyup on the page's canvas, by KeyboardEvent.code (the
- * key's place on the keyboard, whatever the layout), to Allegro's scancodes. The events arrive
- * only while the program waits for a display refresh, so a key pressed and released within one
- * wait would come and go unseen: its release is held back until the next frame is shown, and
- * such a tap is seen by exactly one pass. Keys held when the canvas loses the focus are let go. */
+/* The browser's keyboard: the keys that the page's keyboard, touch controls and gamepads hold
+ * (teclado.js), as Allegro's scancodes. The events arrive only while the program waits for a
+ * display refresh, so a key pressed and released within one wait would come and go unseen: its
+ * release is held back until the next frame is shown, and such a tap is seen by exactly one
+ * pass. Keys held when the canvas loses the focus are let go. */
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
 #include "plataforma.h"
 
 #include <emscripten.h>
+
+/* In teclado.js: the page's code for each scancode; listening on the page's canvas (0 when it
+ * has none), and no more. */
+extern void web_conhece_tecla(const char* codigo, int scancode);
+extern int web_ouve_teclado(void);
+extern void web_deixa_teclado(void);
+/* In teclado.js: the gamepads' keys, as the pads hold them now. */
+extern void web_le_controles(void);
 
 static const struct {
     const char* codigo;
@@ -155,18 +163,13 @@ EMSCRIPTEN_KEEPALIVE void web_solta_todas(void) {
 }
 
 void _web_teclado_quadro(void) {
+    web_le_controles();
     for (int i = 1; i < KEY_MAX; ++i) {
         if (adiadas[i])
             _handle_key_release(i);
         novas[i] = adiadas[i] = 0;
     }
 }
-
-/* In teclado.js: the page's code for each scancode; listening on the page's canvas (0 when it
- * has none), and no more. */
-extern void web_conhece_tecla(const char* codigo, int scancode);
-extern int web_ouve_teclado(void);
-extern void web_deixa_teclado(void);
 
 static int teclado_inicia(void) {
     for (unsigned i = 0; i < sizeof teclas / sizeof teclas[0]; ++i)
