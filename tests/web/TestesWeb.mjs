@@ -830,6 +830,7 @@ caso(
       }, `${como}: the notice over the field`);
       const antes = await s.pagina.evaluate(() => window.scrollY);
       for (const tecla of ['ArrowDown', ' ', 'PageDown']) await s.toca(tecla);
+      await s.quadros(30); // a browser scrolls smoothly, over several frames
       assert.equal(await s.pagina.evaluate(() => window.scrollY), antes, `${como}: no scrolling`);
       await s.pagina.click('#aviso');
       await s.espera(async () => {
