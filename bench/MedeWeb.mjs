@@ -1,40 +1,57 @@
-// What the page costs in headless Chromium: from the start of the page's load to its first frame
-// on the canvas (Play pressed as soon as it can be), and the page's memory once the match runs
-// (the renderer process's resident and peak memory, from the kernel, beside an empty page's, and
-// the JS heap). Prints
-// one JSON object.
-//   node MedeWeb.mjs PAGE_FOLDER CHROMIUM NODE_MODULES [LOADS]
+// What the page costs in headless Chromium, in one of two measures; each prints one JSON object.
+//   node MedeWeb.mjs PAGE_FOLDER CHROMIUM NODE_MODULES quadros [FRAMES]
+//     Frames in the real page, for the SIMD build and for the plain one (the page made to see no
+//     SIMD): each frame from the display's callback that resumes the game to the return of the
+//     present's putImageData, so the pass plus the present without the wait for the display;
+//     and the putImageData alone. FRAMES (default 300) of each, the first 30 left out.
+//   node MedeWeb.mjs PAGE_FOLDER CHROMIUM NODE_MODULES carga [LOADS]
+//     From the start of the page's load to its first frame (Play pressed as soon as it can be),
+//     LOADS times (default 9); then the page's memory after two seconds of play, beside an empty
+//     page's, each renderer found by the process id the browser gives for its page.
+// The server sends the headers that isolate the page, for the clock's finest grain (5 µs, not
+// 100); the page's own code is unchanged.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {createRequire} from 'node:module';
 
-const [pasta, chromium, modulos, vezesTexto = '9'] = process.argv.slice(2);
-if (!pasta || !chromium || !modulos) {
-  console.error('usage: node MedeWeb.mjs PAGE_FOLDER CHROMIUM NODE_MODULES [LOADS]');
+const [pasta, chromium, modulos, medida, quantosTexto] = process.argv.slice(2);
+if (!pasta || !chromium || !modulos || !['quadros', 'carga'].includes(medida)) {
+  console.error('usage: node MedeWeb.mjs PAGE_FOLDER CHROMIUM NODE_MODULES quadros|carga [N]');
   process.exit(2);
 }
-const vezes = Number(vezesTexto);
+const quantos = Number(quantosTexto || (medida === 'quadros' ? 300 : 9));
 const puppeteer = createRequire(path.resolve(modulos, 'modulos.js'))('puppeteer-core');
 const TIPOS = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.json': 'application/json',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
 };
+const ISOLADA = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+};
 
 const servidor = http.createServer((pedido, resposta) => {
-  const nome = new URL(pedido.url, 'http://127.0.0.1').pathname.slice(1) || 'index.html';
+  const nome =
+    decodeURIComponent(new URL(pedido.url, 'http://127.0.0.1').pathname).slice(1) || 'index.html';
   if (nome === 'vazia') {
     // the same browser's floor: a page with nothing in it
-    resposta.writeHead(200, {'Content-Type': 'text/html'});
+    resposta.writeHead(200, {'Content-Type': 'text/html', ...ISOLADA});
     resposta.end('<!DOCTYPE html><title>empty</title>');
     return;
   }
-  const arquivo = path.join(pasta, path.basename(nome));
+  const arquivo = nome.split('/').includes('..') ? '/nonexistent' : path.join(pasta, nome);
   fs.readFile(arquivo, (erro, dados) => {
-    resposta.writeHead(erro ? 404 : 200, {'Content-Type': TIPOS[path.extname(arquivo)] || ''});
+    resposta.writeHead(erro ? 404 : 200, {
+      'Content-Type': TIPOS[path.extname(arquivo)] || '',
+      ...ISOLADA,
+    });
     resposta.end(erro ? undefined : dados);
   });
 });
@@ -49,34 +66,55 @@ function kib(pid, campo) {
   return linha ? Number(linha.split(/\s+/)[1]) : 0;
 }
 
-// Chromium's renderers: the browser's descendants started with --type=renderer.
-function renderizadores(raiz) {
-  const filhos = new Map();
-  for (const d of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const pai = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!filhos.has(pai)) filhos.set(pai, []);
-      filhos.get(pai).push(Number(d));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const achados = [],
-    fila = [raiz];
-  while (fila.length) {
-    const p = fila.shift();
-    for (const f of filhos.get(p) || []) {
-      fila.push(f);
-      try {
-        if (fs.readFileSync(`/proc/${f}/cmdline`, 'utf8').includes('--type=renderer'))
-          achados.push(f);
-      } catch {
-        // gone meanwhile
+// The process id of the renderer that holds a page's main frame, as the browser names it in a
+// trace's first event.
+async function processoDa(pagina) {
+  await pagina.tracing.start({categories: ['disabled-by-default-devtools.timeline']});
+  const bytes = await pagina.tracing.stop();
+  const eventos = JSON.parse(Buffer.from(bytes).toString('utf8')).traceEvents;
+  const inicio = eventos.find((e) => e.name === 'TracingStartedInBrowser');
+  const quadros = (inicio && inicio.args.data.frames) || [];
+  const principal = quadros.find((q) => !q.parent) || quadros[0];
+  if (!principal || !principal.processId)
+    throw new Error('the trace names no renderer for the page');
+  return principal.processId;
+}
+
+// Before any of the page's scripts: the clocks around the display's callbacks and the present,
+// Play pressed as soon as the page allows it, and, when asked, no SIMD seen.
+function instrumenta({semSimd}) {
+  if (semSimd) WebAssembly.validate = () => false;
+  const medidas = {quadros: [], apresentacoes: [], primeiroQuadro: undefined};
+  window.medidas = medidas;
+  let quadro = null,
+    inicio = null;
+  const pede = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (chamada) =>
+    pede((t) => {
+      if (t !== quadro) {
+        // the first callback of a shown frame
+        quadro = t;
+        inicio = performance.now();
       }
-    }
-  }
-  return achados;
+      chamada(t);
+    });
+  const poe = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...argumentos) {
+    const antes = performance.now();
+    const r = poe.apply(this, argumentos);
+    const depois = performance.now();
+    if (medidas.primeiroQuadro === undefined) medidas.primeiroQuadro = depois;
+    medidas.apresentacoes.push(depois - antes);
+    if (inicio !== null) medidas.quadros.push(depois - inicio);
+    inicio = null;
+    return r;
+  };
+  const aperta = () => {
+    const b = document.getElementById('jogar');
+    if (b && !b.disabled) b.click();
+    else setTimeout(aperta, 1);
+  };
+  document.addEventListener('DOMContentLoaded', aperta);
 }
 
 const argumentos = ['--window-size=1000,900'];
@@ -89,49 +127,83 @@ const navegador = await puppeteer.launch({
   userDataDir: perfil,
   defaultViewport: {width: 1000, height: 900},
 });
-const resultado = {cargas_ms: [], memoria: null, vazia_kib: 0};
-// The renderer that holds the most, of those the browser runs now.
-const maiorRenderizador = () =>
-  renderizadores(navegador.process().pid)
-    .map((p) => ({rss: kib(p, 'VmRSS'), pico: kib(p, 'VmHWM')}))
-    .sort((a, b) => b.rss - a.rss)[0];
+
+async function abre(opcoes) {
+  const pagina = await navegador.newPage();
+  await pagina.setCacheEnabled(false);
+  const wasm = [];
+  pagina.on('request', (p) => {
+    if (p.url().endsWith('.wasm')) wasm.push(path.basename(p.url()));
+  });
+  await pagina.evaluateOnNewDocument(instrumenta, opcoes);
+  await pagina.goto(endereco);
+  if (!(await pagina.evaluate(() => self.crossOriginIsolated)))
+    throw new Error('the page is not isolated: its clock would be 100 µs coarse');
+  return {pagina, wasm};
+}
+
+const ordena = (v) => v.slice().sort((a, b) => a - b);
+const resumo = (v) => {
+  const o = ordena(v);
+  return {
+    mediana: o[Math.floor(o.length / 2)],
+    media: v.reduce((a, b) => a + b, 0) / v.length,
+    p90: o[Math.floor(o.length * 0.9)],
+    n: v.length,
+  };
+};
+
+const resultado = {};
 try {
-  const vazia = await navegador.newPage();
-  await vazia.goto(endereco + 'vazia');
-  await new Promise((r) => setTimeout(r, 2000));
-  resultado.vazia_kib = maiorRenderizador().rss;
-  await vazia.close();
-  for (let i = 0; i < vezes; ++i) {
-    const pagina = await navegador.newPage();
-    await pagina.setCacheEnabled(false);
-    // Play pressed as soon as the page allows it; the first frame is the first putImageData.
-    await pagina.evaluateOnNewDocument(() => {
-      const original = CanvasRenderingContext2D.prototype.putImageData;
-      CanvasRenderingContext2D.prototype.putImageData = function (...a) {
-        if (window.primeiroQuadro === undefined) window.primeiroQuadro = performance.now();
-        return original.apply(this, a);
+  if (medida === 'quadros') {
+    for (const [nome, semSimd] of [
+      ['simd', false],
+      ['simples', true],
+    ]) {
+      const {pagina, wasm} = await abre({semSimd});
+      await pagina.waitForFunction(
+        (n) => window.medidas.quadros.length >= n,
+        {timeout: 60000, polling: 100},
+        quantos + 30,
+      );
+      const m = await pagina.evaluate(() => window.medidas);
+      resultado[nome] = {
+        wasm,
+        quadro_us: resumo(m.quadros.slice(30).map((x) => x * 1000)),
+        apresentacao_us: resumo(m.apresentacoes.slice(30).map((x) => x * 1000)),
       };
-      const aperta = () => {
-        const b = document.getElementById('jogar');
-        if (b && !b.disabled) b.click();
-        else setTimeout(aperta, 1);
-      };
-      document.addEventListener('DOMContentLoaded', aperta);
-    });
-    await pagina.goto(endereco);
-    await pagina.waitForFunction(() => window.primeiroQuadro !== undefined, {timeout: 60000});
-    resultado.cargas_ms.push(await pagina.evaluate(() => window.primeiroQuadro));
-    if (i === vezes - 1) {
-      await new Promise((r) => setTimeout(r, 2000)); // two seconds of play
-      const metricas = await pagina.metrics();
-      const maior = maiorRenderizador();
-      resultado.memoria = {
-        renderizador_kib: maior.rss,
-        pico_kib: maior.pico,
-        heap_js_kib: Math.round(metricas.JSHeapUsedSize / 1024),
-      };
+      await pagina.close();
     }
-    await pagina.close();
+  } else {
+    const vazia = await navegador.newPage();
+    await vazia.goto(endereco + 'vazia');
+    await new Promise((r) => setTimeout(r, 2000));
+    const pidVazia = await processoDa(vazia);
+    resultado.vazia = {pid: pidVazia, rss_kib: kib(pidVazia, 'VmRSS')};
+    resultado.cargas_ms = [];
+    for (let i = 0; i < quantos; ++i) {
+      const {pagina, wasm} = await abre({semSimd: false});
+      await pagina.waitForFunction(() => window.medidas.primeiroQuadro !== undefined, {
+        timeout: 60000,
+      });
+      resultado.cargas_ms.push(await pagina.evaluate(() => window.medidas.primeiroQuadro));
+      if (i === quantos - 1) {
+        await new Promise((r) => setTimeout(r, 2000)); // two seconds of play
+        const metricas = await pagina.metrics();
+        const pid = await processoDa(pagina);
+        if (pid === pidVazia)
+          throw new Error('the game and the empty page share a renderer: no measure of either');
+        resultado.jogo = {
+          pid,
+          wasm,
+          rss_kib: kib(pid, 'VmRSS'),
+          pico_kib: kib(pid, 'VmHWM'),
+          heap_js_kib: Math.round(metricas.JSHeapUsedSize / 1024),
+        };
+      }
+      await pagina.close();
+    }
+    await vazia.close();
   }
 } finally {
   await navegador.close().catch(() => {});

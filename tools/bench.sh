@@ -15,9 +15,9 @@ garante_pacotes "${PACOTES_JOGO[@]}" libbenchmark-dev xvfb libx11-dev libxtst-de
 
 cmake --preset bench --log-level=WARNING
 cmake --build --preset bench -j "$(nproc)"
-# One core of its own, when the machine has a spare, keeps the three comparable.
-fixa=()
-[ "$(nproc)" -gt 1 ] && command -v taskset >/dev/null && fixa=(taskset -c "$(($(nproc) - 1))")
+# One core of those given, kept for it, keeps the three comparable; the start-up gets two, one
+# for the game and one for its X server.
+fixa_nucleos 1
 if [ $# -gt 0 ]; then
     "${fixa[@]}" build-bench/bench/jogo_bench "$@"
     exit
@@ -27,7 +27,8 @@ medidas=$(mktemp -d)
 trap 'rm -rf "$medidas"' EXIT
 "${fixa[@]}" build-bench/bench/jogo_bench --benchmark_out="$medidas/bench.json" \
     --benchmark_out_format=json
-build-bench/bench/tempo_inicio 9 | tee "$medidas/inicio.txt"
+fixa_nucleos 2
+"${fixa[@]}" build-bench/bench/tempo_inicio 9 | tee "$medidas/inicio.txt"
 python3 tools/figuras_desempenho.py "$medidas/bench.json" "$medidas/inicio.txt" >"$medidas/figuras.md"
 [ -f bench/README.md ] || printf '# Benchmarks\n' >bench/README.md
 escreve_figuras bench/README.md desktop <"$medidas/figuras.md"

@@ -48,9 +48,8 @@ for arquitetura in arm64 armhf; do
     maquinas[$arquitetura]=$maquina
 done
 
-# One core of its own, when the machine has a spare, as tools/bench.sh does.
-fixa=()
-[ "$(nproc)" -gt 1 ] && command -v taskset >/dev/null && fixa=(taskset -c "$(($(nproc) - 1))")
+# One core of those given, as tools/bench.sh does.
+fixa_nucleos 1
 
 # The fastest pass at 32 and at 16 bits, in microseconds, of the frame loop benchmark run by the
 # command given.

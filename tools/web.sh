@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/, which holds only what is shipped:
-#   index.html, pagina.js                     the page and its script;
-#   servico.js, manifest.webmanifest,         the service worker that keeps the files for
-#   icone-192.png, icone-512.png              offline, and what installs the page as an app;
-#   jogo.js, jogo.wasm, jogo.data             the game compiled by emscripten, and its two
-#                                             pictures, preloaded; any static host serves them;
-#   jogo-web.zip                              the same files in one folder, jogo-web.
-# Allegro is compiled once from Debian's own source (the same checked fetch as the Windows and
-# instrumented builds), by the project in web/allegro/ with the browser platform there, and kept
-# in build-web-construcao/allegro/; the game's build, the logs and the tests' tools live in
-# build-web-construcao/ too. Offline: emscripten's own frozen cache, no ports. Every date in the
-# zip is the last commit's (or SOURCE_DATE_EPOCH's), so one commit always gives the same bytes.
+#   index.html, pagina.js          the page and its script;
+#   servico.js, manifest.webmanifest, icone-192.png, icone-512.png
+#                                  the service worker that keeps the files for offline, and what
+#                                  installs the page as an app;
+#   jogo.js                        emscripten's glue, which loads either build of the game;
+#   jogo-simd.wasm, jogo.wasm      the game compiled with wasm's 128-bit SIMD, and without it for
+#                                  browsers that lack it (the page picks one);
+#   jogo.data                      its two pictures, preloaded; any static host serves them;
+#   jogo-web.zip                   the same files in one folder, jogo-web.
+# Allegro is compiled twice, plain and with SIMD, from Debian's own source (the same checked
+# fetch as the Windows and instrumented builds), by the project in web/allegro/ with the browser
+# platform there, each kept in build-web-construcao/ (allegro/, allegro-simd/) while its project
+# and compiler stay the same; the game's two builds (presets web and web-simd), the logs and the
+# tests' tools live in build-web-construcao/ too. The two builds of the game must give the same
+# glue and data, byte for byte, for the page to share them: the build fails otherwise. Offline:
+# emscripten's own frozen cache, no ports. Every date in the zip is the last commit's (or
+# SOURCE_DATE_EPOCH's), so one commit always gives the same bytes.
 # What the tools print goes to logs; this prints what it does, where the results are, and the end
 # of the log of any step that fails.
 #
@@ -35,27 +41,46 @@ saida=$raiz/build-web
 obra=$raiz/build-web-construcao
 emscripten=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
-# constroi: Allegro (unless already built with the same project and compiler), the game, the
-# page's folder and the zip.
+# constroi: Allegro's two builds (each unless already built with the same project and
+# compiler), the game's two, the page's folder and the zip.
 constroi() {
-    local allegro=$obra/allegro jogo=$obra/jogo
     # A source already fetched and checked, here or by whoever started this build, does.
-    local tarball=${ALLEGRO_TARBALL:-$allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz}
+    local tarball=${ALLEGRO_TARBALL:-$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz}
     [ -s "$tarball" ] || tarball=
-    ALLEGRO_TARBALL=$tarball constroi_allegro --projeto "$raiz/web/allegro" \
-        --marca "$(emcc --version 2>&1 | head -n 1)" "$allegro" -- \
-        -DCMAKE_TOOLCHAIN_FILE="$emscripten" -DCMAKE_BUILD_TYPE=Release || exit 1
+    local marca simd variante
+    marca=$(emcc --version 2>&1 | head -n 1)
+    for simd in OFF ON; do
+        variante=allegro
+        [ "$simd" = OFF ] || variante=allegro-simd
+        ALLEGRO_TARBALL=$tarball constroi_allegro --projeto "$raiz/web/allegro" --marca "$marca" \
+            "$obra/$variante" -- -DCMAKE_TOOLCHAIN_FILE="$emscripten" \
+            -DCMAKE_BUILD_TYPE=Release -DALLEGRO_WEB_SIMD=$simd || exit 1
+        [ -n "$tarball" ] || tarball=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz
+    done
 
-    diz "building the game (log: ${obra#"$raiz"/}/jogo.log)"
+    diz "building the game, plain and with SIMD (log: ${obra#"$raiz"/}/jogo.log)"
     rm -f "$obra/jogo.log"
-    registra "$obra/jogo.log" cmake --preset web -B "$jogo" -DALLEGRO_WEB="$allegro/instalado"
-    registra "$obra/jogo.log" cmake --build "$jogo" --target jogo -j "$(nproc)"
+    registra "$obra/jogo.log" cmake --preset web -B "$obra/jogo" \
+        -DALLEGRO_WEB="$obra/allegro/instalado"
+    registra "$obra/jogo.log" cmake --build "$obra/jogo" --target jogo -j "$(nproc)"
+    registra "$obra/jogo.log" cmake --preset web-simd -B "$obra/jogo-simd" \
+        -DALLEGRO_WEB="$obra/allegro-simd/instalado"
+    registra "$obra/jogo.log" cmake --build "$obra/jogo-simd" --target jogo -j "$(nproc)"
+    local arquivo
+    for arquivo in jogo.js jogo.data; do
+        cmp -s "$obra/jogo/$arquivo" "$obra/jogo-simd/$arquivo" || {
+            echo "web: the plain and the SIMD builds made different $arquivo files; the page" \
+                "needs one for both (diff $obra/jogo/$arquivo $obra/jogo-simd/$arquivo)" >&2
+            exit 1
+        }
+    done
 
-    local pasta=$obra/pacote/jogo-web arquivo
+    local pasta=$obra/pacote/jogo-web
     rm -rf "$saida" "$obra/pacote"
     mkdir -p "$saida" "$pasta"
-    for arquivo in "$jogo/jogo.js" "$jogo/jogo.wasm" "$jogo/jogo.data" web/index.html \
-        web/pagina.js web/manifest.webmanifest; do
+    cp "$obra/jogo-simd/jogo.wasm" "$saida/jogo-simd.wasm"
+    for arquivo in "$obra/jogo/jogo.js" "$obra/jogo/jogo.wasm" "$obra/jogo/jogo.data" \
+        web/index.html web/pagina.js web/manifest.webmanifest; do
         cp "$arquivo" "$saida/"
     done
     local lado
@@ -106,8 +131,9 @@ registra "$obra/de-novo.log" git clone -q --no-local "$raiz" "$de_novo/clone b"
 ALLEGRO_TARBALL=$obra/allegro/fontes/allegro4.4_$VERSAO_ALLEGRO.orig.tar.gz \
     registra "$obra/de-novo.log" "$de_novo/clone b/tools/web.sh"
 diferentes=()
-for arquivo in index.html pagina.js servico.js manifest.webmanifest icone-192.png icone-512.png \
-    jogo.js jogo.wasm jogo.data jogo-web.zip; do
+[ "$(ls "$referencia")" = "$(ls "$de_novo/clone b/build-web")" ] || diferentes+=("the list of files")
+for arquivo in "$referencia"/*; do
+    arquivo=${arquivo##*/}
     cmp -s "$referencia/$arquivo" "$de_novo/clone b/build-web/$arquivo" || diferentes+=("$arquivo")
 done
 if [ ${#diferentes[@]} -gt 0 ]; then

@@ -307,7 +307,15 @@
     return;
   }
 
-  const carregados = Promise.all([busca('jogo.wasm'), busca('jogo.data')]).then(function (r) {
+  // The build with wasm's 128-bit SIMD, where the browser validates the smallest module that
+  // uses it (one function making a vector from a number); the plain build elsewhere (Chrome
+  // before 91, Firefox before 89, Safari before 16.4).
+  const SIMD = new Uint8Array([
+    0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15,
+    11,
+  ]);
+  const wasm = WebAssembly.validate(SIMD) ? 'jogo-simd.wasm' : 'jogo.wasm';
+  const carregados = Promise.all([busca(wasm), busca('jogo.data')]).then(function (r) {
     return {wasm: r[0], dados: r[1]};
   });
   carregados.then(

@@ -10,6 +10,9 @@ const ARQUIVOS = [
   'index.html',
   'pagina.js',
   'jogo.js',
+  // Both builds of the game: the page picks one by what the browser validates, and a worker
+  // that guessed otherwise would leave it nothing to play offline.
+  'jogo-simd.wasm',
   'jogo.wasm',
   'jogo.data',
   'manifest.webmanifest',

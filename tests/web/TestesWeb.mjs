@@ -5,7 +5,9 @@
 //   node TestesWeb.mjs --lista    the cases' names, one a line
 //   node TestesWeb.mjs CASE       runs one; exit status 0 when it passes
 // Settings, from the environment: JOGO_WEB_PAGINA (the folder), JOGO_CHROMIUM (the browser),
-// JOGO_MODULOS (the node_modules folder puppeteer-core is in), JOGO_FONTES (the source tree).
+// JOGO_MODULOS (the node_modules folder puppeteer-core is in), JOGO_FONTES (the source tree),
+// JOGO_WEB_CONSTRUCAO (`simd`, the default, or `simples`: the page is made to see no SIMD, and
+// must then load the plain build).
 // In the browser the game moves one pixel per shown frame, 60 a second: positions are read at
 // the edges, where they stop, and every wait polls with a deadline.
 import assert from 'node:assert/strict';
@@ -141,9 +143,15 @@ function caixasNaPagina() {
   return caixas;
 }
 
+// The build a case runs on, and the wasm file the page must load for it.
+const CONSTRUCAO = process.env.JOGO_WEB_CONSTRUCAO || 'simd';
+const WASM = {simd: 'jogo-simd.wasm', simples: 'jogo.wasm'};
+if (!WASM[CONSTRUCAO]) throw new Error(`JOGO_WEB_CONSTRUCAO is simd or simples, not ${CONSTRUCAO}`);
+
 class Sessao {
   // opcoes: pasta (served; default JOGO_WEB_PAGINA), base (its address), largura and altura (of
-  // the window), semContexto2d (the page's canvases give no 2D context).
+  // the window), semContexto2d (the page's canvases give no 2D context), antes (a function run
+  // in the page before its own scripts).
   static async abre(opcoes = {}) {
     const s = new Sessao();
     s.scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'jogo-web-'));
@@ -166,6 +174,7 @@ class Sessao {
     pads = false,
     doDisco = false,
     semJavaScript = false,
+    antes = null,
   }) {
     if (!fs.existsSync(path.join(pasta, 'index.html')))
       throw new Error(`no page in ${pasta}: tools/web.sh builds it`);
@@ -194,6 +203,12 @@ class Sessao {
       await this.pagina.evaluateOnNewDocument(() => {
         HTMLCanvasElement.prototype.getContext = () => null;
       });
+    if (CONSTRUCAO === 'simples')
+      // as a browser without wasm's SIMD answers
+      await this.pagina.evaluateOnNewDocument(() => {
+        WebAssembly.validate = () => false;
+      });
+    if (antes) await this.pagina.evaluateOnNewDocument(antes);
     // No gamepad emulation in the browser: a stand-in for the list, that a test fills.
     if (pads)
       await this.pagina.evaluateOnNewDocument(() => {
@@ -310,6 +325,38 @@ const CASOS = new Map();
 function caso(nome, corpo, opcoes = {}) {
   CASOS.set(nome, {corpo, opcoes});
 }
+
+// Before the page's scripts: the passes counted by their presents, the frames the display shows
+// counted by a callback of the test's own, and what each present hands the canvas.
+function contaQuadros() {
+  const c = {passagens: 0, quadros: 0, imagens: new Set(), fora: 0, memoria: null};
+  window.contagem = c;
+  const conta = () => {
+    ++c.quadros;
+    requestAnimationFrame(conta);
+  };
+  requestAnimationFrame(conta);
+  const poe = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (imagem, ...resto) {
+    ++c.passagens;
+    c.imagens.add(imagem);
+    if (!c.memoria || imagem.data.buffer !== c.memoria.buffer) ++c.fora;
+    return poe.call(this, imagem, ...resto);
+  };
+  // The game's memory, from its instance.
+  const instancia = WebAssembly.instantiate;
+  WebAssembly.instantiate = async function (...argumentos) {
+    const r = await instancia.apply(this, argumentos);
+    const exportados = (r.instance || r).exports;
+    c.memoria = Object.values(exportados).find((x) => x instanceof WebAssembly.Memory) || null;
+    return r;
+  };
+}
+const contagem = (s) =>
+  s.pagina.evaluate(() => ({
+    passagens: window.contagem.passagens,
+    quadros: window.contagem.quadros,
+  }));
 
 // With the pictures the page preloads: each exactly at its start place, pink shown as the black
 // background, nothing else drawn; Escape ends with 0, and another match starts afresh.
@@ -480,6 +527,57 @@ caso('uma_tecla_solta_nao_anda_mais', async (s) => {
   }
   await s.terminaComEscape();
 });
+
+// The loop is paced by the display: one pass for each frame shown, never more, so a held key
+// walks one pixel a frame; and the page yields to the browser once a pass, or no frame would
+// be counted at all.
+caso(
+  'uma_passagem_por_quadro_mostrado',
+  async (s) => {
+    await s.joga({um: s.arquivo('um.bmp', bmp(false)), dois: s.arquivo('dois.bmp', bmp(true))});
+    await s.esperaEm(INICIO_UM, INICIO_DOIS, 'start');
+    const antes = await contagem(s);
+    await s.espera(async () => {
+      const agora = await contagem(s);
+      return {...agora, ok: agora.quadros - antes.quadros >= 90};
+    }, '90 frames shown');
+    const depois = await contagem(s);
+    const passagens = depois.passagens - antes.passagens,
+      quadros = depois.quadros - antes.quadros;
+    // The two callbacks of a frame may come in either order: one apart at each end.
+    assert.ok(
+      Math.abs(passagens - quadros) <= 2,
+      `${passagens} passes for ${quadros} frames shown`,
+    );
+    await s.terminaComEscape();
+  },
+  {antes: contaQuadros},
+);
+
+// The canvas is handed the game's own memory, through one image made once: no copy of a frame
+// and nothing made anew for one, and the pixels come opaque (which the first case checks).
+caso(
+  'a_tela_vem_da_memoria_do_jogo',
+  async (s) => {
+    await s.joga();
+    await s.espera(async () => {
+      const n = await contagem(s);
+      return {...n, ok: n.passagens >= 60};
+    }, '60 passes');
+    const r = await s.pagina.evaluate(() => ({
+      imagens: window.contagem.imagens.size,
+      fora: window.contagem.fora,
+      memoria: !!window.contagem.memoria,
+    }));
+    assert.deepEqual(
+      r,
+      {imagens: 1, fora: 0, memoria: true},
+      "one image for every present, a view onto the game's memory",
+    );
+    await s.terminaComEscape();
+  },
+  {antes: contaQuadros},
+);
 
 // Keys held when the canvas loses the focus are let go.
 caso('perder_o_foco_solta_as_teclas', async (s) => {
@@ -1031,6 +1129,12 @@ async function roda(nome) {
   try {
     await c.corpo(s);
     assert.deepEqual(s.erros, [], 'errors in the page');
+    // A page opened from disk, or with no JavaScript, loads no build at all.
+    const wasm = new Set(
+      s.pedidos.filter((u) => u.endsWith('.wasm')).map((u) => path.posix.basename(u)),
+    );
+    const esperado = c.opcoes.doDisco || c.opcoes.semJavaScript ? [] : [WASM[CONSTRUCAO]];
+    assert.deepEqual([...wasm], esperado, `the ${CONSTRUCAO} build loaded, alone`);
   } finally {
     await s.fecha();
     if (pasta) fs.rmSync(pasta, {recursive: true, force: true});

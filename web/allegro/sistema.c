@@ -1,6 +1,7 @@
 /* The browser's system driver, and the lists of drivers the library chooses from. The timer and
  * the mouse are here too: the game installs both and uses neither, so each does just enough for
- * its install call to succeed (and the timer's rest waits without blocking the page). */
+ * its install call to succeed. The timer's rest waits in place: only the screen's blit may yield
+ * to the page, since ASYNCIFY rewrites only the functions on its way. */
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
 #include "plataforma.h"
@@ -58,13 +59,10 @@ static int temporizador_inicia(void) {
 static void temporizador_encerra(void) {}
 
 static void temporizador_descansa(unsigned int ms, void (*chamada)(void)) {
-    if (chamada) {
-        const double fim = emscripten_get_now() + ms;
-        while (emscripten_get_now() < fim)
+    const double fim = emscripten_get_now() + ms;
+    while (emscripten_get_now() < fim)
+        if (chamada)
             chamada();
-    } else {
-        emscripten_sleep(ms);
-    }
 }
 
 static TIMER_DRIVER temporizador_web = {

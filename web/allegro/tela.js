@@ -3,7 +3,11 @@
 mergeInto(LibraryManager.library, {
   $tela: null,
 
-  // Sizes the canvas and takes its 2D context; 0 when the page gives none.
+  // Sizes the canvas and takes its 2D context; 0 when the page gives none. The present is made
+  // here, once, and handed to every wait: the screen's pixels, already opaque and in the
+  // canvas's byte order, go to the canvas straight from the program's memory, through an image
+  // that is a view onto it. Nothing is copied or made for a frame; the image is made again only
+  // when the heap has grown (which leaves the old view empty) or the screen has moved.
   web_abre_canvas__deps: ['$tela'],
   web_abre_canvas: function (largura, altura) {
     const canvas = Module['canvas'];
@@ -11,15 +15,18 @@ mergeInto(LibraryManager.library, {
     if (!contexto) return 0;
     canvas.width = largura;
     canvas.height = altura;
-    const imagem = contexto.createImageData(largura, altura);
-    tela = {
-      contexto: contexto,
-      imagem: imagem,
-      destino: new Uint32Array(imagem.data.buffer),
-      memoria: null,
-      endereco: 0,
-      origem: null,
+    const t = {pixels: 0, imagem: null, memoria: null, endereco: 0, apresenta: null};
+    t.apresenta = function (acorda) {
+      if (t.memoria !== HEAPU8.buffer || t.endereco !== t.pixels) {
+        t.memoria = HEAPU8.buffer;
+        t.endereco = t.pixels;
+        const vista = new Uint8ClampedArray(HEAPU8.buffer, t.pixels, largura * altura * 4);
+        t.imagem = new ImageData(vista, largura, altura);
+      }
+      contexto.putImageData(t.imagem, 0, 0);
+      requestAnimationFrame(acorda);
     };
+    tela = t;
     return 1;
   },
 
@@ -28,28 +35,12 @@ mergeInto(LibraryManager.library, {
     tela = null;
   },
 
-  // Allegro's default 32-bit layout puts red in the lowest byte, as the canvas does; its top byte
-  // is no alpha, so it is made opaque on the way. Then the program sleeps, through ASYNCIFY,
-  // until the browser's next display refresh.
+  // Presents the frame, then sleeps, through ASYNCIFY, until the display's next refresh. Called
+  // again when the program is rewound after the wait: that call only returns.
   web_apresenta__deps: ['$tela'],
-  web_apresenta: function (pixels, largura, altura) {
-    // Called again when the program is rewound after the wait: that call only returns.
-    Asyncify.handleSleep(function (acorda) {
-      if (tela) {
-        if (tela.memoria !== HEAPU8.buffer || tela.endereco !== pixels) {
-          // Made again only when the heap has grown, not once a frame.
-          tela.memoria = HEAPU8.buffer;
-          tela.endereco = pixels;
-          tela.origem = new Uint32Array(HEAPU8.buffer, pixels, largura * altura);
-        }
-        const origem = tela.origem;
-        const destino = tela.destino;
-        for (let i = 0; i < destino.length; ++i) destino[i] = origem[i] | 0xff000000;
-        tela.contexto.putImageData(tela.imagem, 0, 0);
-      }
-      requestAnimationFrame(function () {
-        acorda();
-      });
-    });
+  web_apresenta: function (pixels) {
+    if (!tela) return;
+    tela.pixels = pixels;
+    Asyncify.handleSleep(tela.apresenta);
   },
 });
