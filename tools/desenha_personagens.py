@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the two characters into Arquivos/Imagens/ as 100 x 100, 24-bit BMPs, and the icon,
-player one on a transparent ground, into instalacao/icones/: PNGs of 16, 32, 48, 64, 128, 192, 256 and
-512 pixels (16 and 32 are for the Windows icon only, 192 and 512 for the web page) and a scalable
-SVG.
+player one on a transparent ground, into instalacao/icones/: PNGs of 16, 32, 48, 64, 128, 192,
+256 and 512 pixels (16 and 32 are for the Windows icon only, 192 and 512 for the web page) and a
+scalable SVG.
 
 Bright pink (255, 0, 255) is the library's mask colour: wherever it stands, the background
 shows through. Run from anywhere; the output is committed, the build never runs this.
