@@ -39,8 +39,9 @@
     ajusta();
   }
 
-  // The game's words, for a player in a browser: a picture by the name the player gave it, and no
-  // command to type (each follows a sentence ending "with:", on a line of its own).
+  // The game's words, for a player in a browser: a picture by the name the player gave it, and
+  // the reason alone. The advice after the reason is for a terminal or a desktop (commands to
+  // type, folders to start from); the page says itself what to do in a browser.
   function paraONavegador(texto) {
     escritas.forEach(function (e, i) {
       if (e)
@@ -53,12 +54,9 @@
       texto = texto.split('the image "' + destino.slice(1) + '" from the folder "/"').join(propria);
       texto = texto.split('the image "' + destino + '"').join(propria);
     });
-    texto = texto.replace(/ [^.:]*with:\n[^\n]*/g, '');
-    texto = texto.replace(
-      / The game reads its pictures from the folder it is started in[^\n]*/,
-      ' Reload the page.',
-    );
-    return texto;
+    // Its first sentence, past any quoted name: the picture and the reason.
+    const razao = /^Could not load (?:[^"\n]|"[^"]*")*?: [^\n]*?\.(?=\s|$)/.exec(texto);
+    return razao ? razao[0] : texto;
   }
 
   function mostra(texto) {
