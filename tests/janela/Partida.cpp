@@ -57,7 +57,7 @@ long memoria_kib(pid_t pid, const char* campo) {
 
 Processo::Processo(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& env, const std::string& pasta,
-                   const std::string& saida) {
+                   const std::string& saida, const std::vector<int>& ignorados) {
     std::vector<std::string> pares;
     pares.reserve(env.size());
     for (const auto& [nome, valor] : env) {
@@ -90,6 +90,8 @@ Processo::Processo(const std::vector<std::string>& argv,
         // As a terminal starts it, whatever the test runner was started with.
         (void)std::signal(SIGINT, SIG_DFL);
         (void)std::signal(SIGTERM, SIG_DFL);
+        for (int sinal : ignorados)
+            (void)std::signal(sinal, SIG_IGN);
         execve(args[0], args.data(), envp.data());
         _exit(127);
     }
@@ -229,7 +231,8 @@ void Partida::inicia() {
         throw std::logic_error("no program to start");
     std::vector<std::string> argv = opcoes.prefixo;
     argv.push_back(opcoes.executavel);
-    processo.emplace(argv, env, dir.caminho(), dir.caminho() + "/saida.txt");
+    processo.emplace(argv, env, dir.caminho(), dir.caminho() + "/saida.txt",
+                     opcoes.sinais_ignorados);
 }
 
 namespace {

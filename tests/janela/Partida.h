@@ -67,8 +67,11 @@ long memoria_kib(pid_t pid, const char* campo);
 
 class Processo {
 public:
+    // Started with SIGINT and SIGTERM at their defaults, as a terminal starts it, but for the
+    // signals in `ignorados`.
     Processo(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-             const std::string& pasta, const std::string& saida);
+             const std::string& pasta, const std::string& saida,
+             const std::vector<int>& ignorados = {});
     ~Processo();
     Processo(const Processo&) = delete;
     Processo& operator=(const Processo&) = delete;
@@ -106,6 +109,8 @@ public:
         std::string executavel;           // what to start
         std::string classe;               // the X class of its window
         int largura = 0, altura = 0;      // the size of its window, which its dialogs are not
+        // The signals it is started with ignored.
+        std::vector<int> sinais_ignorados;
     };
     explicit Partida(Opcoes opcoes);
     ~Partida();

@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -194,6 +195,25 @@ TEST(Sinais, CtrlCTerminarECtrlAltEndAcabamPeloProprioSinal) {
             ASSERT_TRUE(status) << "the game did not end; " << p.relato();
             ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sinal) << p.relato();
         }
+}
+
+// A game started with Ctrl+C or a termination ignored (as a shell starts a command it puts in the
+// background, or a launcher that wants it to outlive its terminal) keeps ignoring them: the
+// signals do nothing, the match goes on and Escape still ends it with 0.
+TEST(Sinais, IgnoradosNoInicioContinuamIgnorados) {
+    for (int sinal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sinal));
+        Partida::Opcoes o = opcoes_do_jogo();
+        o.sinais_ignorados = {sinal};
+        Partida p(o);
+        ASSERT_NO_FATAL_FAILURE(comeca(p));
+        for (int vez = 0; vez < 3; ++vez)
+            ASSERT_EQ(kill(p.jogo().pid(), sinal), 0);
+        // Had it not been ignored, the signal would have ended the game before the next frame.
+        p.segura(SETAS.esquerda);
+        EXPECT_TRUE(chega(p, Cor::Um, em(0, INICIO_UM.y)));
+        termina(p);
+    }
 }
 
 TEST_P(Janela, FalhaDoModoGraficoMostraOErroESai255) {
