@@ -124,10 +124,21 @@ bool Processo::vivo() {
     return true;
 }
 
-Servidor::Servidor(int profundidade) {
+Servidor::Servidor(int profundidade, ModoDoServidor modo) {
     int canal[2];
     if (pipe(canal) != 0)
         throw std::runtime_error("pipe failed");
+    const std::string fd = std::to_string(canal[1]);
+    const std::string tela = "1024x768x" + std::to_string(profundidade);
+    // A huge auto-repeat delay: held XTEST keys would otherwise repeat, letting go of the key for
+    // a moment each time.
+    std::vector<const char*> args = {"Xvfb",       "-displayfd", fd.c_str(), "-screen",   "0",
+                                     tela.c_str(), "-ardelay",   "3600000",  "-nolisten", "tcp"};
+    if (!modo.reinicia)
+        args.push_back("-noreset");
+    if (modo.sem_memoria_compartilhada)
+        args.insert(args.end(), {"-extension", "MIT-SHM"});
+    args.push_back(nullptr);
     id = fork();
     if (id == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM); // on which it removes its lock file and socket
@@ -136,12 +147,8 @@ Servidor::Servidor(int profundidade) {
         dup2(nulo, 0);
         dup2(nulo, 1);
         dup2(nulo, 2);
-        const std::string fd = std::to_string(canal[1]);
-        const std::string tela = "1024x768x" + std::to_string(profundidade);
-        // A huge auto-repeat delay: held XTEST keys would otherwise repeat, letting go of the
-        // key for a moment each time.
-        execl(JOGO_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", tela.c_str(), "-ardelay",
-              "3600000", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): execv takes non-const strings
+        execv(JOGO_XVFB, const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(canal[1]);
@@ -199,7 +206,7 @@ Partida::Partida(Opcoes o) : opcoes(std::move(o)) {
     if (opcoes.xmessage_que_espera)
         dir.grava("bin/xmessage", XMESSAGE, true);
     if (opcoes.profundidade > 0) {
-        servidor.emplace(opcoes.profundidade);
+        servidor.emplace(opcoes.profundidade, opcoes.servidor);
         espera_ate([&] { return (dpy = XOpenDisplay(servidor->nome().c_str())) != nullptr; });
         if (!dpy)
             throw std::runtime_error("cannot connect to Xvfb");
@@ -235,9 +242,6 @@ void Partida::inicia() {
                      opcoes.sinais_ignorados);
 }
 
-namespace {
-
-// The viewable top-level windows of class `classe`.
 std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe) {
     std::vector<Window> achadas;
     Window raiz = 0, pai = 0, *filhos = nullptr;
@@ -259,6 +263,8 @@ std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe) {
         XFree(filhos);
     return achadas;
 }
+
+namespace {
 
 bool do_tamanho(Display* dpy, Window w, int largura, int altura) {
     XWindowAttributes a;

@@ -61,6 +61,9 @@ struct Quadro {
 
 std::string le_arquivo(const std::string& caminho); // empty when it cannot be read
 
+// The viewable top-level windows of class `classe`.
+std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe);
+
 // The most memory process `pid` has held (`campo` "VmHWM"), or holds now ("VmRSS"), in KiB,
 // from the kernel's own count; -1 once it is gone.
 long memoria_kib(pid_t pid, const char* campo);
@@ -85,9 +88,14 @@ private:
     std::optional<int> status;
 };
 
+struct ModoDoServidor {
+    bool sem_memoria_compartilhada = false; // without MIT-SHM, as a remote display is
+    bool reinicia = false; // resets when its last client leaves, as xvfb-run's does
+};
+
 class Servidor {
 public:
-    explicit Servidor(int profundidade);
+    explicit Servidor(int profundidade, ModoDoServidor modo = {});
     ~Servidor();
     Servidor(const Servidor&) = delete;
     Servidor& operator=(const Servidor&) = delete;
@@ -111,6 +119,7 @@ public:
         int largura = 0, altura = 0;      // the size of its window, which its dialogs are not
         // The signals it is started with ignored.
         std::vector<int> sinais_ignorados;
+        ModoDoServidor servidor;
     };
     explicit Partida(Opcoes opcoes);
     ~Partida();
