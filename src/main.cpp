@@ -8,12 +8,36 @@
 #include <csignal>
 #include <cstdlib>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/shm.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Only reached before any resource of ours exists, so leaving at once skips nothing.
 [[noreturn]] void desiste(const char* texto) {
     Mensagem::Mostra(texto);
     std::exit(-1);
+}
+
+// The library shares the window's picture with the X server in a System V segment that it
+// removes only when it shuts down: a game ended by Ctrl+C, a termination or a crash would leave
+// it behind, 2 MB each until the machine restarts, and once the system's segments run out every
+// program falls back to slower copies. Marked for removal once the server holds it (the library
+// waits for that while it opens the window), it goes when both let go, however the game ends.
+void solta_memoria_da_janela() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    shm_info info{};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): SHM_INFO's documented form
+    const int maior = shmctl(0, SHM_INFO, reinterpret_cast<shmid_ds*>(&info));
+    for (int i = 0; i <= maior; ++i) {
+        shmid_ds segmento{};
+        const int id = shmctl(i, SHM_STAT, &segmento);
+        if (id >= 0 && segmento.shm_cpid == getpid())
+            (void)shmctl(id, IPC_RMID, nullptr);
+    }
+#endif
 }
 
 } // namespace
@@ -39,6 +63,7 @@ void init() {
         allegro_message("%s", allegro_error); // the library's own words, as they stand
         std::exit(-1);
     }
+    solta_memoria_da_janela();
     install_timer();
     if (install_keyboard() != 0)
         desiste("Could not install the keyboard: without it the match could never end.");

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/shm.h>
 #include <sys/wait.h>
 
 namespace {
@@ -195,6 +196,42 @@ TEST(Sinais, CtrlCTerminarECtrlAltEndAcabamPeloProprioSinal) {
             ASSERT_TRUE(status) << "the game did not end; " << p.relato();
             ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sinal) << p.relato();
         }
+}
+
+// The System V shared memory segments process `pid` made that still exist.
+std::vector<shmid_ds> segmentos_de(pid_t pid) {
+    std::vector<shmid_ds> seus;
+    shm_info info{};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): SHM_INFO's documented form
+    const int maior = shmctl(0, SHM_INFO, reinterpret_cast<shmid_ds*>(&info));
+    for (int i = 0; i <= maior; ++i) {
+        shmid_ds segmento{};
+        if (shmctl(i, SHM_STAT, &segmento) >= 0 && segmento.shm_cpid == pid)
+            seus.push_back(segmento);
+    }
+    return seus;
+}
+
+// However the game ends, even killed, it leaves no shared memory behind: the library's picture of
+// the window, which it shares with the X server, is marked for removal from the start and goes
+// once neither holds it.
+TEST(Sinais, NenhumFimDeixaMemoriaCompartilhada) {
+    for (int sinal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(sinal));
+        Partida p(opcoes_do_jogo());
+        ASSERT_NO_FATAL_FAILURE(comeca(p));
+        const pid_t pid = p.jogo().pid();
+        const std::vector<shmid_ds> seus = segmentos_de(pid);
+        if (seus.empty())
+            GTEST_SKIP() << "the library shares no memory with the X server on this machine: "
+                            "its System V segments may have run out (ipcs -m shows them)";
+        for (const shmid_ds& s : seus)
+            EXPECT_TRUE(s.shm_perm.mode & SHM_DEST) << "a segment is not marked for removal";
+        ASSERT_EQ(kill(pid, sinal), 0);
+        ASSERT_TRUE(p.jogo().espera_fim()) << p.relato();
+        EXPECT_TRUE(espera_ate([&] { return segmentos_de(pid).empty(); }))
+            << segmentos_de(pid).size() << " segments left behind";
+    }
 }
 
 // A game started with Ctrl+C or a termination ignored (as a shell starts a command it puts in the
