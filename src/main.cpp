@@ -5,8 +5,10 @@
 
 #include <allegro.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/shm.h>
@@ -19,6 +21,20 @@ namespace {
 [[noreturn]] void desiste(const char* texto) {
     Mensagem::Mostra(texto);
     std::exit(-1);
+}
+
+// An X server that resets when its last client leaves (xvfb-run's does) drops the connections
+// that come while it resets, for a few tens of milliseconds: the library then fails as if there
+// were no display. Tried again for up to two seconds; with no display named, only once.
+int inicia_biblioteca() {
+    const char* display = std::getenv("DISPLAY");
+    const int tentativas = display && *display ? 20 : 1;
+    int r = allegro_init();
+    for (int i = 1; r != 0 && !allegro_error[0] && i < tentativas; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        r = allegro_init();
+    }
+    return r;
 }
 
 // The library shares the window's picture with the X server in a System V segment that it
@@ -49,7 +65,7 @@ void init() {
     const auto interrupcao = std::signal(SIGINT, SIG_DFL);
     const auto termino = std::signal(SIGTERM, SIG_DFL);
     // Without a system driver the message goes to standard output, which adds no line end.
-    if (allegro_init() != 0)
+    if (inicia_biblioteca() != 0)
         desiste(allegro_error[0]
                     ? allegro_error
                     : "Could not start the Allegro library: is an X display available?\n");

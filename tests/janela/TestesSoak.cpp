@@ -16,9 +16,12 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,79 @@ TEST(Soak, JogoAleatorioNaoCresceNaMemoriaEEscapeTerminaComZero) {
               << ")" << std::endl;
     termina(p);
     EXPECT_LE(maximo - base, CRESCIMENTO_MAXIMO_KIB) << "resident memory grew";
+}
+
+// Many games started at the same moment, each in a server of its own as the window tests run
+// them, twice as many as the machine has cores, round after round: every one must open its window
+// and end with 0 on Escape. A start that fails only when the machine is busy shows here, with
+// what the game said.
+TEST(Soak, MuitosJogosComecamLadoALado) {
+    const int lado_a_lado =
+        std::clamp(2 * static_cast<int>(std::thread::hardware_concurrency()), 4, 32);
+    constexpr int RODADAS = 4;
+    for (int rodada = 1; rodada <= RODADAS; ++rodada) {
+        SCOPED_TRACE("round " + std::to_string(rodada) + " of " + std::to_string(RODADAS) + ", " +
+                     std::to_string(lado_a_lado) + " games side by side");
+        std::vector<std::unique_ptr<Partida>> partidas;
+        for (int i = 0; i < lado_a_lado; ++i)
+            partidas.push_back(std::make_unique<Partida>(opcoes_do_jogo()));
+        for (auto& p : partidas)
+            p->inicia();
+        for (auto& p : partidas) {
+            // Keys are read once the first frame is drawn.
+            if (!p->acha_janela() || !chegam(*p, INICIO_UM, INICIO_DOIS)) {
+                ADD_FAILURE() << "no match began: " << p->relato();
+                continue;
+            }
+            p->segura(XK_Escape);
+        }
+        for (auto& p : partidas)
+            EXPECT_TRUE(saiu_com(p->jogo().espera_fim(), 0)) << p->relato();
+    }
+}
+
+// Games started just as an X server that resets when its last client leaves (as xvfb-run's does)
+// is resetting: it drops the connections that come meanwhile, and a game must ride that out
+// rather than refuse as if there were no display. Each round many games share the server, each
+// must open its window, and once they are killed the test's own connection goes too, so that the
+// next round starts while the server resets.
+TEST(Soak, JogosComecamEnquantoOServidorReinicia) {
+    const int lado_a_lado =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 4, 16);
+    constexpr int RODADAS = 20;
+    ModoDoServidor modo;
+    modo.reinicia = true;
+    const Servidor servidor(24, modo);
+    const Pasta pasta("reinicio");
+    pasta.grava(IMAGEM_UM, bmp_personagem(false));
+    pasta.grava(IMAGEM_DOIS, bmp_personagem(true));
+    const std::map<std::string, std::string> env{{"DISPLAY", servidor.nome()},
+                                                 {"HOME", pasta.caminho()},
+                                                 {"PATH", pasta.caminho() + "/bin"}};
+    auto saida = [&](int i) { return pasta.caminho() + "/saida" + std::to_string(i) + ".txt"; };
+    for (int rodada = 1; rodada <= RODADAS; ++rodada) {
+        SCOPED_TRACE("round " + std::to_string(rodada) + " of " + std::to_string(RODADAS) + ", " +
+                     std::to_string(lado_a_lado) + " games");
+        std::vector<std::unique_ptr<Processo>> jogos;
+        for (int i = 0; i < lado_a_lado; ++i)
+            jogos.push_back(std::make_unique<Processo>(std::vector<std::string>{JOGO_EXECUTAVEL},
+                                                       env, pasta.caminho(), saida(i)));
+        Display* dpy = nullptr;
+        ASSERT_TRUE(espera_ate([&] { return (dpy = XOpenDisplay(servidor.nome().c_str())); }));
+        std::size_t janelas = 0;
+        espera_ate([&] {
+            janelas = janelas_da_classe(dpy, "allegro").size();
+            return janelas == jogos.size() ||
+                   std::any_of(jogos.begin(), jogos.end(), [](auto& j) { return !j->vivo(); });
+        });
+        for (int i = 0; i < lado_a_lado; ++i)
+            if (!jogos[static_cast<std::size_t>(i)]->vivo())
+                ADD_FAILURE() << "a game ended at once; it said: \"" << le_arquivo(saida(i))
+                              << "\"";
+        EXPECT_EQ(janelas, jogos.size()) << "windows open";
+        jogos.clear(); // killed
+        XCloseDisplay(dpy);
+    }
 }
 
 } // namespace
