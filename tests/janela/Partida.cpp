@@ -124,7 +124,7 @@ bool Processo::vivo() {
     return true;
 }
 
-Servidor::Servidor(int profundidade, ModoDoServidor modo) {
+Servidor::Servidor(int profundidade, const ModoDoServidor& modo) {
     int canal[2];
     if (pipe(canal) != 0)
         throw std::runtime_error("pipe failed");
@@ -138,6 +138,8 @@ Servidor::Servidor(int profundidade, ModoDoServidor modo) {
         args.push_back("-noreset");
     if (modo.sem_memoria_compartilhada)
         args.insert(args.end(), {"-extension", "MIT-SHM"});
+    if (!modo.display.empty())
+        args.insert(args.begin() + 1, modo.display.c_str());
     args.push_back(nullptr);
     id = fork();
     if (id == 0) {

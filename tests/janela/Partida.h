@@ -91,11 +91,12 @@ private:
 struct ModoDoServidor {
     bool sem_memoria_compartilhada = false; // without MIT-SHM, as a remote display is
     bool reinicia = false; // resets when its last client leaves, as xvfb-run's does
+    std::string display;   // ":N" it must take; empty: the first one free
 };
 
 class Servidor {
 public:
-    explicit Servidor(int profundidade, ModoDoServidor modo = {});
+    explicit Servidor(int profundidade, const ModoDoServidor& modo = {});
     ~Servidor();
     Servidor(const Servidor&) = delete;
     Servidor& operator=(const Servidor&) = delete;

@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <sys/shm.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -251,6 +253,34 @@ TEST(Sinais, IgnoradosNoInicioContinuamIgnorados) {
         EXPECT_TRUE(chega(p, Cor::Um, em(0, INICIO_UM.y)));
         termina(p);
     }
+}
+
+// A display named whose server answers only a moment later, as one that is starting or resetting
+// does: the game waits for it rather than refuse. The display is one no server has here.
+TEST(Inicio, EsperaUmServidorQueAtendeUmPoucoDepois) {
+    std::string display;
+    for (int n = 1000 + getpid() % 1000; display.empty(); ++n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            display = ":" + std::to_string(n);
+    const Pasta pasta("atrasado");
+    pasta.grava(IMAGEM_UM, bmp_personagem(false));
+    pasta.grava(IMAGEM_DOIS, bmp_personagem(true));
+    Processo jogo({JOGO_EXECUTAVEL},
+                  {{"DISPLAY", display}, {"HOME", pasta.caminho()}, {"PATH", pasta.caminho()}},
+                  pasta.caminho(), pasta.caminho() + "/saida.txt");
+    // The stimulus itself: the game has tried and found nothing by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ModoDoServidor modo;
+    modo.display = display;
+    const Servidor servidor(24, modo);
+    Display* dpy = nullptr;
+    ASSERT_TRUE(espera_ate([&] { return (dpy = XOpenDisplay(servidor.nome().c_str())); }));
+    EXPECT_TRUE(
+        espera_ate([&] { return !jogo.vivo() || !janelas_da_classe(dpy, "allegro").empty(); }));
+    EXPECT_TRUE(jogo.vivo()) << "it gave up; it said: \""
+                             << le_arquivo(pasta.caminho() + "/saida.txt") << "\"";
+    XCloseDisplay(dpy);
 }
 
 TEST_P(Janela, FalhaDoModoGraficoMostraOErroESai255) {
