@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -27,7 +28,8 @@ Partida::Opcoes sob_valgrind() {
                  "--leak-check=full",
                  "--errors-for-leak-kinds=definite",
                  "--error-exitcode=99",
-                 "--suppressions=" JOGO_FONTES "/tests/janela/ignorados_valgrind.supp",
+                 std::string("--suppressions=") + JOGO_FONTES +
+                     "/tests/janela/ignorados_valgrind.supp",
                  "--log-file=valgrind.log"};
     return o;
 }

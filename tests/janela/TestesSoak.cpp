@@ -95,6 +95,7 @@ TEST(Soak, MuitosJogosComecamLadoALado) {
         SCOPED_TRACE("round " + std::to_string(rodada) + " of " + std::to_string(RODADAS) + ", " +
                      std::to_string(lado_a_lado) + " games side by side");
         std::vector<std::unique_ptr<Partida>> partidas;
+        partidas.reserve(static_cast<std::size_t>(lado_a_lado));
         for (int i = 0; i < lado_a_lado; ++i)
             partidas.push_back(std::make_unique<Partida>(opcoes_do_jogo()));
         for (auto& p : partidas)
@@ -135,6 +136,7 @@ TEST(Soak, JogosComecamEnquantoOServidorReinicia) {
         SCOPED_TRACE("round " + std::to_string(rodada) + " of " + std::to_string(RODADAS) + ", " +
                      std::to_string(lado_a_lado) + " games");
         std::vector<std::unique_ptr<Processo>> jogos;
+        jogos.reserve(static_cast<std::size_t>(lado_a_lado));
         for (int i = 0; i < lado_a_lado; ++i)
             jogos.push_back(std::make_unique<Processo>(std::vector<std::string>{JOGO_EXECUTAVEL},
                                                        env, pasta.caminho(), saida(i)));
