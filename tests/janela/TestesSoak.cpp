@@ -149,9 +149,11 @@ TEST(Soak, JogosComecamEnquantoOServidorReinicia) {
                    std::any_of(jogos.begin(), jogos.end(), [](auto& j) { return !j->vivo(); });
         });
         for (int i = 0; i < lado_a_lado; ++i)
-            if (!jogos[static_cast<std::size_t>(i)]->vivo())
-                ADD_FAILURE() << "a game ended at once; it said: \"" << le_arquivo(saida(i))
-                              << "\"";
+            if (Processo& jogo = *jogos[static_cast<std::size_t>(i)]; !jogo.vivo()) {
+                const auto fim = saiu_com(jogo.espera_fim(), 0);
+                ADD_FAILURE() << "a game ended at once (" << (fim ? "exit status 0" : fim.message())
+                              << "); it said: \"" << le_arquivo(saida(i)) << "\"";
+            }
         EXPECT_EQ(janelas, jogos.size()) << "windows open";
         jogos.clear(); // killed
         XCloseDisplay(dpy);
