@@ -64,6 +64,11 @@ void init() {
     // game was started with is put back (the default, which ends it at once: 130, 143).
     const auto interrupcao = std::signal(SIGINT, SIG_DFL);
     const auto termino = std::signal(SIGTERM, SIG_DFL);
+#ifdef SIGPIPE
+    // A server that drops the connection (resetting as the game connects, or gone) would end the
+    // game silently at its next write; ignored, the write fails and Xlib says why and exits with 1.
+    (void)std::signal(SIGPIPE, SIG_IGN);
+#endif
     // Without a system driver the message goes to standard output, which adds no line end.
     if (inicia_biblioteca() != 0)
         desiste(allegro_error[0]
