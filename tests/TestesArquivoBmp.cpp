@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1030,6 +1032,105 @@ TEST(Rosa, Verde565NaTelaDe15Bits) {
         EXPECT_TRUE(iguais(nossa.bmp, dela.bmp));
         EXPECT_EQ(rosas(nossa.bmp), 1);
     }
+    set_color_depth(32);
+}
+
+// A 1- or 4-bit palette picture, plain, run-length or OS/2, of two rows each showing entries 0,
+// 1, 2... once, in order; the palette is `cores`.
+Bmp paleta_pequena(Bmp forma, const std::vector<std::uint32_t>& cores) {
+    const auto largura = static_cast<int>(cores.size());
+    forma.largura = largura;
+    forma.altura = 2;
+    forma.cores_da_paleta = cores;
+    forma.pixels.clear();
+    const int por_byte = 8 / static_cast<int>(forma.bits);
+    for (int y = 0; y < 2; ++y) {
+        std::string linha;
+        for (int x = 0; x < largura; ++x) {
+            if (forma.compressao == 2) {
+                linha += {'\x01', static_cast<char>(x << 4)};
+                continue;
+            }
+            if (x % por_byte == 0)
+                linha += '\0';
+            const int desloca = 8 - static_cast<int>(forma.bits) * (x % por_byte + 1);
+            linha.back() = static_cast<char>(linha.back() | x << desloca);
+        }
+        if (forma.compressao == 2)
+            linha += FIM_DE_LINHA;
+        else
+            linha.resize((linha.size() + 3) / 4 * 4, '\0');
+        forma.pixels += linha;
+    }
+    if (forma.compressao == 2)
+        forma.pixels += FIM;
+    return forma;
+}
+
+std::uint32_t rgb_de(BITMAP* b, int x, int y) {
+    const int p = getpixel(b, x, y), d = bitmap_color_depth(b);
+    return static_cast<std::uint32_t>(getr_depth(d, p) << 16 | getg_depth(d, p) << 8 |
+                                      getb_depth(d, p));
+}
+
+bool perto_de(std::uint32_t a, std::uint32_t b) {
+    for (int canal = 0; canal < 24; canal += 8)
+        if (std::abs(static_cast<int>(a >> canal & 0xff) - static_cast<int>(b >> canal & 0xff)) >
+            16)
+            return false;
+    return true;
+}
+
+// Small palettes keep 6 bits a channel in the reader, as 8-bit ones do: an entry near pink is
+// moved off the mask colour too. Whatever colour it is moved to, it must stay close to the one
+// drawn; pink itself stays transparent, and a colour the reader would not put on the mask is
+// decoded as the library decodes it.
+TEST(Rosa, PaletasDe1E4BitsTambemSaemDoRosa) {
+    inicia_biblioteca();
+    std::vector<std::uint32_t> nove;
+    for (const QuaseRosa& q : quase_rosas)
+        nove.push_back(q.cor);
+    const struct {
+        const char* nome = nullptr;
+        Bmp forma;
+        std::vector<std::uint32_t> cores;
+    } casos[] = {
+        {"1_bit", com_bits(1), {0xff03ff, 0xff00ff}},
+        {"1_bit_longe_do_rosa", com_bits(1), {0x28c811, 0xfd01fe}},
+        {"os2_1_bit", com_cabecalho(12, com_bits(1)), {0xfa02ff, 0xff00ff}},
+        {"4_bits", com_bits(4), nove},
+        {"os2_4_bits", com_cabecalho(12, com_bits(4)), nove},
+        {"rle4", com_bits(4, 2), nove},
+    };
+    for (const auto& caso : casos)
+        for (int profundidade : {32, 16, 15}) {
+            SCOPED_TRACE(std::string(caso.nome) + " at " + std::to_string(profundidade) + " bits");
+            set_color_depth(profundidade);
+            const ArquivoTemporario arquivo(monta(paleta_pequena(caso.forma, caso.cores)));
+            const char* motivo = "unset";
+            const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
+            const Bitmap dela(pela_biblioteca(arquivo.nome));
+            ASSERT_NE(nossa.bmp, nullptr) << motivo;
+            ASSERT_NE(dela.bmp, nullptr);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < nossa.bmp->w; ++x) {
+                    const std::uint32_t cor = caso.cores[static_cast<std::size_t>(x)];
+                    const int pixel = getpixel(nossa.bmp, x, y);
+                    const bool mascara = pixel == bitmap_mask_color(nossa.bmp);
+                    std::ostringstream onde;
+                    onde << std::hex << "0x" << cor << " at (" << x << ", " << y << ")";
+                    if (cor == 0xff00ff) {
+                        EXPECT_TRUE(mascara) << onde.str();
+                        continue;
+                    }
+                    EXPECT_FALSE(mascara) << onde.str() << " became the mask colour";
+                    EXPECT_TRUE(perto_de(rgb_de(nossa.bmp, x, y), cor))
+                        << onde.str() << " became 0x" << std::hex << rgb_de(nossa.bmp, x, y);
+                    if (getpixel(dela.bmp, x, y) != bitmap_mask_color(dela.bmp)) {
+                        EXPECT_EQ(pixel, getpixel(dela.bmp, x, y)) << onde.str() << " changed";
+                    }
+                }
+        }
     set_color_depth(32);
 }
 

@@ -57,7 +57,7 @@ long memoria_kib(pid_t pid, const char* campo) {
 
 Processo::Processo(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& env, const std::string& pasta,
-                   const std::string& saida) {
+                   const std::string& saida, const std::vector<int>& ignorados) {
     std::vector<std::string> pares;
     pares.reserve(env.size());
     for (const auto& [nome, valor] : env) {
@@ -90,6 +90,8 @@ Processo::Processo(const std::vector<std::string>& argv,
         // As a terminal starts it, whatever the test runner was started with.
         (void)std::signal(SIGINT, SIG_DFL);
         (void)std::signal(SIGTERM, SIG_DFL);
+        for (int sinal : ignorados)
+            (void)std::signal(sinal, SIG_IGN);
         execve(args[0], args.data(), envp.data());
         _exit(127);
     }
@@ -122,10 +124,23 @@ bool Processo::vivo() {
     return true;
 }
 
-Servidor::Servidor(int profundidade) {
+Servidor::Servidor(int profundidade, const ModoDoServidor& modo) {
     int canal[2];
     if (pipe(canal) != 0)
         throw std::runtime_error("pipe failed");
+    const std::string fd = std::to_string(canal[1]);
+    const std::string tela = "1024x768x" + std::to_string(profundidade);
+    // A huge auto-repeat delay: held XTEST keys would otherwise repeat, letting go of the key for
+    // a moment each time.
+    std::vector<const char*> args = {"Xvfb",       "-displayfd", fd.c_str(), "-screen",   "0",
+                                     tela.c_str(), "-ardelay",   "3600000",  "-nolisten", "tcp"};
+    if (!modo.reinicia)
+        args.push_back("-noreset");
+    if (modo.sem_memoria_compartilhada)
+        args.insert(args.end(), {"-extension", "MIT-SHM"});
+    if (!modo.display.empty())
+        args.insert(args.begin() + 1, modo.display.c_str());
+    args.push_back(nullptr);
     id = fork();
     if (id == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM); // on which it removes its lock file and socket
@@ -134,12 +149,8 @@ Servidor::Servidor(int profundidade) {
         dup2(nulo, 0);
         dup2(nulo, 1);
         dup2(nulo, 2);
-        const std::string fd = std::to_string(canal[1]);
-        const std::string tela = "1024x768x" + std::to_string(profundidade);
-        // A huge auto-repeat delay: held XTEST keys would otherwise repeat, letting go of the
-        // key for a moment each time.
-        execl(JOGO_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", tela.c_str(), "-ardelay",
-              "3600000", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): execv takes non-const strings
+        execv(JOGO_XVFB, const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(canal[1]);
@@ -197,7 +208,7 @@ Partida::Partida(Opcoes o) : opcoes(std::move(o)) {
     if (opcoes.xmessage_que_espera)
         dir.grava("bin/xmessage", XMESSAGE, true);
     if (opcoes.profundidade > 0) {
-        servidor.emplace(opcoes.profundidade);
+        servidor.emplace(opcoes.profundidade, opcoes.servidor);
         espera_ate([&] { return (dpy = XOpenDisplay(servidor->nome().c_str())) != nullptr; });
         if (!dpy)
             throw std::runtime_error("cannot connect to Xvfb");
@@ -229,12 +240,10 @@ void Partida::inicia() {
         throw std::logic_error("no program to start");
     std::vector<std::string> argv = opcoes.prefixo;
     argv.push_back(opcoes.executavel);
-    processo.emplace(argv, env, dir.caminho(), dir.caminho() + "/saida.txt");
+    processo.emplace(argv, env, dir.caminho(), dir.caminho() + "/saida.txt",
+                     opcoes.sinais_ignorados);
 }
 
-namespace {
-
-// The viewable top-level windows of class `classe`.
 std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe) {
     std::vector<Window> achadas;
     Window raiz = 0, pai = 0, *filhos = nullptr;
@@ -256,6 +265,8 @@ std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe) {
         XFree(filhos);
     return achadas;
 }
+
+namespace {
 
 bool do_tamanho(Display* dpy, Window w, int largura, int altura) {
     XWindowAttributes a;

@@ -61,14 +61,20 @@ struct Quadro {
 
 std::string le_arquivo(const std::string& caminho); // empty when it cannot be read
 
+// The viewable top-level windows of class `classe`.
+std::vector<Window> janelas_da_classe(Display* dpy, const std::string& classe);
+
 // The most memory process `pid` has held (`campo` "VmHWM"), or holds now ("VmRSS"), in KiB,
 // from the kernel's own count; -1 once it is gone.
 long memoria_kib(pid_t pid, const char* campo);
 
 class Processo {
 public:
+    // Started with SIGINT and SIGTERM at their defaults, as a terminal starts it, but for the
+    // signals in `ignorados`.
     Processo(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-             const std::string& pasta, const std::string& saida);
+             const std::string& pasta, const std::string& saida,
+             const std::vector<int>& ignorados = {});
     ~Processo();
     Processo(const Processo&) = delete;
     Processo& operator=(const Processo&) = delete;
@@ -82,9 +88,15 @@ private:
     std::optional<int> status;
 };
 
+struct ModoDoServidor {
+    bool sem_memoria_compartilhada = false; // without MIT-SHM, as a remote display is
+    bool reinicia = false; // resets when its last client leaves, as xvfb-run's does
+    std::string display;   // ":N" it must take; empty: the first one free
+};
+
 class Servidor {
 public:
-    explicit Servidor(int profundidade);
+    explicit Servidor(int profundidade, const ModoDoServidor& modo = {});
     ~Servidor();
     Servidor(const Servidor&) = delete;
     Servidor& operator=(const Servidor&) = delete;
@@ -106,6 +118,9 @@ public:
         std::string executavel;           // what to start
         std::string classe;               // the X class of its window
         int largura = 0, altura = 0;      // the size of its window, which its dialogs are not
+        // The signals it is started with ignored.
+        std::vector<int> sinais_ignorados;
+        ModoDoServidor servidor;
     };
     explicit Partida(Opcoes opcoes);
     ~Partida();

@@ -10,13 +10,17 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <sys/shm.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,6 +195,89 @@ TEST(Sinais, CtrlCTerminarECtrlAltEndAcabamPeloProprioSinal) {
         ASSERT_TRUE(status) << "the game did not end; " << p.relato();
         ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sinal) << p.relato();
     }
+}
+
+// The System V shared memory segments process `pid` made that still exist.
+std::vector<shmid_ds> segmentos_de(pid_t pid) {
+    std::vector<shmid_ds> seus;
+    shm_info info{};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): SHM_INFO's documented form
+    const int maior = shmctl(0, SHM_INFO, reinterpret_cast<shmid_ds*>(&info));
+    for (int i = 0; i <= maior; ++i) {
+        shmid_ds segmento{};
+        if (shmctl(i, SHM_STAT, &segmento) >= 0 && segmento.shm_cpid == pid)
+            seus.push_back(segmento);
+    }
+    return seus;
+}
+
+// However the game ends, even killed, it leaves no shared memory behind: the library's picture of
+// the window, which it shares with the X server, is marked for removal from the start and goes
+// once neither holds it.
+TEST(Sinais, NenhumFimDeixaMemoriaCompartilhada) {
+    for (int sinal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(sinal));
+        Partida p(opcoes_do_jogo());
+        ASSERT_NO_FATAL_FAILURE(comeca(p));
+        const pid_t pid = p.jogo().pid();
+        const std::vector<shmid_ds> seus = segmentos_de(pid);
+        if (seus.empty())
+            GTEST_SKIP() << "the library shares no memory with the X server on this machine: "
+                            "its System V segments may have run out (ipcs -m shows them)";
+        for (const shmid_ds& s : seus)
+            EXPECT_TRUE(s.shm_perm.mode & SHM_DEST) << "a segment is not marked for removal";
+        ASSERT_EQ(kill(pid, sinal), 0);
+        ASSERT_TRUE(p.jogo().espera_fim()) << p.relato();
+        EXPECT_TRUE(espera_ate([&] { return segmentos_de(pid).empty(); }))
+            << segmentos_de(pid).size() << " segments left behind";
+    }
+}
+
+// A game started with Ctrl+C or a termination ignored (as a shell starts a command it puts in the
+// background, or a launcher that wants it to outlive its terminal) keeps ignoring them: the
+// signals do nothing, the match goes on and Escape still ends it with 0.
+TEST(Sinais, IgnoradosNoInicioContinuamIgnorados) {
+    for (int sinal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sinal));
+        Partida::Opcoes o = opcoes_do_jogo();
+        o.sinais_ignorados = {sinal};
+        Partida p(o);
+        ASSERT_NO_FATAL_FAILURE(comeca(p));
+        for (int vez = 0; vez < 3; ++vez)
+            ASSERT_EQ(kill(p.jogo().pid(), sinal), 0);
+        // Had it not been ignored, the signal would have ended the game before the next frame.
+        p.segura(SETAS.esquerda);
+        EXPECT_TRUE(chega(p, Cor::Um, em(0, INICIO_UM.y)));
+        termina(p);
+    }
+}
+
+// A display named whose server answers only a moment later, as one that is starting or resetting
+// does: the game waits for it rather than refuse. The display is one no server has here.
+TEST(Inicio, EsperaUmServidorQueAtendeUmPoucoDepois) {
+    std::string display;
+    for (int n = 1000 + getpid() % 1000; display.empty(); ++n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            display = ":" + std::to_string(n);
+    const Pasta pasta("atrasado");
+    pasta.grava(IMAGEM_UM, bmp_personagem(false));
+    pasta.grava(IMAGEM_DOIS, bmp_personagem(true));
+    Processo jogo({JOGO_EXECUTAVEL},
+                  {{"DISPLAY", display}, {"HOME", pasta.caminho()}, {"PATH", pasta.caminho()}},
+                  pasta.caminho(), pasta.caminho() + "/saida.txt");
+    // The stimulus itself: the game has tried and found nothing by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ModoDoServidor modo;
+    modo.display = display;
+    const Servidor servidor(24, modo);
+    Display* dpy = nullptr;
+    ASSERT_TRUE(espera_ate([&] { return (dpy = XOpenDisplay(servidor.nome().c_str())); }));
+    EXPECT_TRUE(
+        espera_ate([&] { return !jogo.vivo() || !janelas_da_classe(dpy, "allegro").empty(); }));
+    EXPECT_TRUE(jogo.vivo()) << "it gave up; it said: \""
+                             << le_arquivo(pasta.caminho() + "/saida.txt") << "\"";
+    XCloseDisplay(dpy);
 }
 
 TEST_P(Janela, FalhaDoModoGraficoMostraOErroESai255) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -22,9 +23,14 @@ constexpr std::chrono::seconds PRAZO_LENTO{120};
 Partida::Opcoes sob_valgrind() {
     Partida::Opcoes o = opcoes_do_jogo();
     // Fair scheduling, or the busy frame loop starves the library's input thread.
-    o.prefixo = {JOGO_VALGRIND,         "--fair-sched=yes",
-                 "--leak-check=full",   "--errors-for-leak-kinds=definite",
-                 "--error-exitcode=99", "--log-file=valgrind.log"};
+    o.prefixo = {JOGO_VALGRIND,
+                 "--fair-sched=yes",
+                 "--leak-check=full",
+                 "--errors-for-leak-kinds=definite",
+                 "--error-exitcode=99",
+                 std::string("--suppressions=") + JOGO_FONTES +
+                     "/tests/janela/ignorados_valgrind.supp",
+                 "--log-file=valgrind.log"};
     return o;
 }
 
@@ -43,8 +49,8 @@ Partida::Opcoes sob_valgrind() {
     return ::testing::AssertionSuccess();
 }
 
-TEST(Memoria, PartidaInteira) {
-    Partida p(sob_valgrind());
+void partida_inteira(const Partida::Opcoes& o) {
+    Partida p(o);
     ASSERT_NO_FATAL_FAILURE(comeca(p, PRAZO_LENTO));
     p.segura(SETAS.direita);
     p.segura(WASD.cima);
@@ -52,6 +58,18 @@ TEST(Memoria, PartidaInteira) {
     p.solta_todas();
     p.segura(XK_Escape);
     EXPECT_TRUE(terminou(p, 0));
+}
+
+TEST(Memoria, PartidaInteira) {
+    partida_inteira(sob_valgrind());
+}
+
+// With no shared memory the library sends every frame through the socket, where valgrind sees
+// each byte of it: nothing the game shows may be uninitialised.
+TEST(Memoria, PartidaInteiraSemMemoriaCompartilhada) {
+    Partida::Opcoes o = sob_valgrind();
+    o.servidor.sem_memoria_compartilhada = true;
+    partida_inteira(o);
 }
 
 struct Falha {

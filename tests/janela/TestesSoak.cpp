@@ -16,9 +16,15 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +84,112 @@ TEST(Soak, JogoAleatorioNaoCresceNaMemoriaEEscapeTerminaComZero) {
               << ")" << std::endl;
     termina(p);
     EXPECT_LE(maximo - base, CRESCIMENTO_MAXIMO_KIB) << "resident memory grew";
+}
+
+// Many games started at the same moment, each in a server of its own as the window tests run
+// them, twice as many as the machine has cores, round after round: every one must open its window
+// and end with 0 on Escape. A start that fails only when the machine is busy shows here, with
+// what the game said.
+TEST(Soak, MuitosJogosComecamLadoALado) {
+    const int lado_a_lado =
+        std::clamp(2 * static_cast<int>(std::thread::hardware_concurrency()), 4, 32);
+    constexpr int RODADAS = 4;
+    for (int rodada = 1; rodada <= RODADAS; ++rodada) {
+        SCOPED_TRACE("round " + std::to_string(rodada) + " of " + std::to_string(RODADAS) + ", " +
+                     std::to_string(lado_a_lado) + " games side by side");
+        std::vector<std::unique_ptr<Partida>> partidas;
+        partidas.reserve(static_cast<std::size_t>(lado_a_lado));
+        for (int i = 0; i < lado_a_lado; ++i)
+            partidas.push_back(std::make_unique<Partida>(opcoes_do_jogo()));
+        for (auto& p : partidas)
+            p->inicia();
+        for (auto& p : partidas) {
+            // Keys are read once the first frame is drawn.
+            if (!p->acha_janela() || !chegam(*p, INICIO_UM, INICIO_DOIS)) {
+                ADD_FAILURE() << "no match began: " << p->relato();
+                continue;
+            }
+            p->segura(XK_Escape);
+        }
+        for (auto& p : partidas)
+            EXPECT_TRUE(saiu_com(p->jogo().espera_fim(), 0)) << p->relato();
+    }
+}
+
+// How many of the game's windows the server at `display` shows (-1: it could not be asked). Asked
+// from a child process of its own: a connection that comes while the server resets is dropped,
+// and the first write to it ends the process that made it.
+int janelas_abertas(const std::string& display) {
+    const pid_t filho = fork();
+    if (filho == 0) {
+        Display* dpy = XOpenDisplay(display.c_str());
+        _exit(dpy ? static_cast<int>(
+                        std::min<std::size_t>(janelas_da_classe(dpy, "allegro").size(), 100))
+                  : 101);
+    }
+    int status = 0;
+    if (filho < 0 || waitpid(filho, &status, 0) != filho || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > 100)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Games started just as an X server that resets when its last client leaves (as xvfb-run's does)
+// is resetting: it drops the connections that come meanwhile, and a game must ride that out
+// rather than refuse as if there were no display. Each round many games share the server, each
+// must open its window, and once they are killed the server is left with no client, so that the
+// next round starts while it resets.
+TEST(Soak, JogosComecamEnquantoOServidorReinicia) {
+    const int lado_a_lado =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 4, 16);
+    constexpr int RODADAS = 20;
+    ModoDoServidor modo;
+    modo.reinicia = true;
+    const Servidor servidor(24, modo);
+    const Pasta pasta("reinicio");
+    pasta.grava(IMAGEM_UM, bmp_personagem(false));
+    pasta.grava(IMAGEM_DOIS, bmp_personagem(true));
+    const std::map<std::string, std::string> env{{"DISPLAY", servidor.nome()},
+                                                 {"HOME", pasta.caminho()},
+                                                 {"PATH", pasta.caminho() + "/bin"}};
+    auto saida = [&](int i) { return pasta.caminho() + "/saida" + std::to_string(i) + ".txt"; };
+    for (int rodada = 1; rodada <= RODADAS; ++rodada) {
+        SCOPED_TRACE("round " + std::to_string(rodada) + " of " + std::to_string(RODADAS) + ", " +
+                     std::to_string(lado_a_lado) + " games");
+        std::vector<std::unique_ptr<Processo>> jogos;
+        jogos.reserve(static_cast<std::size_t>(lado_a_lado));
+        for (int i = 0; i < lado_a_lado; ++i)
+            jogos.push_back(std::make_unique<Processo>(std::vector<std::string>{JOGO_EXECUTAVEL},
+                                                       env, pasta.caminho(), saida(i)));
+        int janelas = 0;
+        espera_ate([&] {
+            janelas = janelas_abertas(servidor.nome());
+            return janelas == lado_a_lado ||
+                   std::any_of(jogos.begin(), jogos.end(), [](auto& j) { return !j->vivo(); });
+        });
+        int perdidos = 0;
+        for (int i = 0; i < lado_a_lado; ++i)
+            if (Processo& jogo = *jogos[static_cast<std::size_t>(i)]; !jogo.vivo()) {
+                // A connection the server took just before it reset is dropped after the library
+                // has started: Xlib then ends the game with its message and 1, which no retry can
+                // follow. That one way is counted; any other is a failure.
+                const std::string dito = le_arquivo(saida(i));
+                if (saiu_com(jogo.espera_fim(), 1) &&
+                    dito.find("fatal IO error") != std::string::npos) {
+                    ++perdidos;
+                    continue;
+                }
+                const auto fim = saiu_com(jogo.espera_fim(), 0);
+                ADD_FAILURE() << "a game ended at once (" << (fim ? "exit status 0" : fim.message())
+                              << "); it said: \"" << dito << "\"";
+            }
+        if (perdidos > 0)
+            std::cout << "soak: round " << rodada << ": " << perdidos
+                      << " games lost their connection as the server reset" << std::endl;
+        else
+            EXPECT_EQ(janelas, lado_a_lado) << "windows open";
+        jogos.clear(); // killed: the server resets as the last of them leaves
+    }
 }
 
 } // namespace
