@@ -1087,9 +1087,7 @@ bool perto_de(std::uint32_t a, std::uint32_t b) {
 // decoded as the library decodes it.
 TEST(Rosa, PaletasDe1E4BitsTambemSaemDoRosa) {
     inicia_biblioteca();
-    std::vector<std::uint32_t> nove;
-    for (const QuaseRosa& q : quase_rosas)
-        nove.push_back(q.cor);
+    const std::vector<std::uint32_t> perto(std::begin(quase_rosas), std::end(quase_rosas));
     const struct {
         const char* nome = nullptr;
         Bmp forma;
@@ -1098,19 +1096,19 @@ TEST(Rosa, PaletasDe1E4BitsTambemSaemDoRosa) {
         {"1_bit", com_bits(1), {0xff03ff, 0xff00ff}},
         {"1_bit_longe_do_rosa", com_bits(1), {0x28c811, 0xfd01fe}},
         {"os2_1_bit", com_cabecalho(12, com_bits(1)), {0xfa02ff, 0xff00ff}},
-        {"4_bits", com_bits(4), nove},
-        {"os2_4_bits", com_cabecalho(12, com_bits(4)), nove},
-        {"rle4", com_bits(4, 2), nove},
+        {"4_bits", com_bits(4), perto},
+        {"os2_4_bits", com_cabecalho(12, com_bits(4)), perto},
+        {"rle4", com_bits(4, 2), perto},
     };
     for (const auto& caso : casos)
         for (int profundidade : {32, 16, 15}) {
             SCOPED_TRACE(std::string(caso.nome) + " at " + std::to_string(profundidade) + " bits");
             set_color_depth(profundidade);
             const ArquivoTemporario arquivo(monta(paleta_pequena(caso.forma, caso.cores)));
-            const char* motivo = "unset";
+            Motivo motivo;
             const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
             const Bitmap dela(pela_biblioteca(arquivo.nome));
-            ASSERT_NE(nossa.bmp, nullptr) << motivo;
+            ASSERT_NE(nossa.bmp, nullptr) << motivo.Texto();
             ASSERT_NE(dela.bmp, nullptr);
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < nossa.bmp->w; ++x) {
