@@ -15,7 +15,7 @@
 # the native build's, Escape held ends it with 0, a player's own picture, a broken one refused
 # with its message and 255); the window tests; autopkgtest.
 #
-# The packages land in build-cruzado/ARCH/. Needs root. The machines are cached and checked, and
+# The packages land in build-cruzado/ARCH/, with the logs of their builds and tests. Needs root. The machines are cached and checked, and
 # qemu registered, by tools/maquinas.sh.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,10 +44,10 @@ case $arquitetura in
 arm64 | armhf) ;;
 *) echo "usage: tools/cruzado.sh arm64|armhf" >&2; exit 2 ;;
 esac
-[ "$(id -u)" -eq 0 ] || { echo "cruzado: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "cruzado: needs root (mmdebstrap, debootstrap, chroot, mount)" >&2; exit 1; }
 cd "$raiz"
-garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" debootstrap qemu-user-static git \
-    autopkgtest
+garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" mmdebstrap debootstrap \
+    qemu-user-static git autopkgtest
 configura_build_de_testes
 cmake --build build --target jogo testes_instalacao -j "$(nproc)"
 [ -n "$(fontes_de_debian12)" ] ||
@@ -136,14 +136,18 @@ janela)
     ;;
 esac
 FIM
-na_maquina "$construcao" /bin/bash /srv/constroi.sh sem-testes
-na_maquina "$construcao" /bin/bash /srv/constroi.sh sem-emulador
-na_maquina --emula "$arquitetura" "$construcao" /bin/bash /srv/constroi.sh com-emulador
-na_maquina "$construcao" /bin/bash /srv/constroi.sh janela
+# The build logs stay beside the packages, a failed build's too (for blhc, say).
 rm -rf "$destino"
 mkdir -p "$destino"
+status=0
+na_maquina "$construcao" /bin/bash /srv/constroi.sh sem-testes &&
+    na_maquina "$construcao" /bin/bash /srv/constroi.sh sem-emulador &&
+    na_maquina --emula "$arquitetura" "$construcao" /bin/bash /srv/constroi.sh com-emulador &&
+    na_maquina "$construcao" /bin/bash /srv/constroi.sh janela || status=$?
+cp "$construcao"/srv/*.log "$destino/" 2>/dev/null || true
+[ "$status" -eq 0 ] || { echo "cruzado: the build logs are in ${destino#"$PWD"/}" >&2; exit 1; }
 cp "$construcao"/srv/sem-testes/* "$construcao"/srv/pacote/*.orig.tar.gz "$destino/"
-echo "cruzado: the packages are in ${destino#"$PWD"/}"
+echo "cruzado: the packages and their build logs are in ${destino#"$PWD"/}"
 
 echo "cruzado: the package installed with apt on an emulated Debian 12 for $arquitetura"
 mkdir -p "$alvo/srv/pacote"
