@@ -53,7 +53,8 @@ fi
 fecha_cache_de_maquinas
 
 echo "maquina_minima: sbuild, from its unshare chroot, as $CONSTRUTOR"
-fonte=$(tools/pacote.sh --fonte "$trabalho/fonte")
+git clone --quiet --no-hardlinks "$raiz" "$trabalho/jogo"
+fonte=$("$trabalho/jogo/tools/pacote.sh" --fonte "$trabalho/fonte")
 mkdir "$trabalho/pacote"
 chown -R "$CONSTRUTOR:" "$trabalho"
 status=0
@@ -63,7 +64,9 @@ status=0
     --jobs="$paralelo" --build-dir="$trabalho/pacote") >"$trabalho/sbuild.log" 2>&1 || status=$?
 rm -rf "$destino"
 mkdir -p "$destino"
-find "$trabalho/pacote" -maxdepth 1 -type f ! -name '*Z.build' -exec cp {} "$destino/" \;
+# sbuild's log is the .build file, under its own name and a dated one.
+find "$trabalho/pacote" -maxdepth 1 \( -type f ! -name '*.build' -o -type l -name '*.build' \) \
+    -exec cp -L {} "$destino/" \;
 cp "$trabalho/fonte"/*.orig.tar.gz "$destino/"
 [ "$status" -eq 0 ] || {
     tail -40 "$trabalho/sbuild.log" >&2

@@ -1,14 +1,14 @@
 # shellcheck shell=bash
 # Sourced by the scripts that prove the game on machines of their own (tools/maquina_minima.sh,
 # tools/cruzado.sh, tools/instavel.sh, tools/bench_cruzado.sh): minimal Debian machines made by
-# mmdebstrap in its unshare mode (debootstrap for another architecture's, whose second stage runs
-# under qemu), each cached as a tarball in a directory only root may write and used only when the
-# tarball is root's and matches the checksum and the recipe recorded beside it; the ordinary user
-# that sbuild and autopkgtest run as; fresh copies of the machines; and commands run inside a copy
-# in private namespaces, so that nothing mounted for it outlives the command. A machine of another
-# architecture runs under qemu-user, registered with binfmt_misc inside a user namespace of its
-# own where the kernel allows it (Linux 6.7 and later), so that the host is left as it was; on an
-# older kernel it is registered on the host and removed again at exit. Needs root.
+# mmdebstrap in its unshare mode, each cached as a tarball in a directory only root may write and
+# used only when the tarball is root's and matches the checksum and the recipe recorded beside it;
+# the ordinary user that sbuild and autopkgtest run as; fresh copies of the machines; and commands
+# run inside a copy in private namespaces, so that nothing mounted for it outlives the command.
+# Another architecture's programs (a machine's, or sbuild's tests) run under qemu-user, registered
+# with binfmt_misc inside a user namespace of its own where the kernel allows it (Linux 6.7 and
+# later), so that the host is left as it was; on an older kernel it is registered on the host and
+# removed again at exit. Needs root.
 
 # JOGO_CACHE_MAQUINAS may name another such directory (to time a run from nothing, say).
 CACHE_MAQUINAS=${JOGO_CACHE_MAQUINAS:-/var/cache/jogo-maquina-minima}
@@ -145,11 +145,11 @@ _opcoes_do_apt() {
         true
 }
 
-# mmdebstrap_minimo TARBALL SUITE VARIANT: Debian's SUITE, of mmdebstrap's VARIANT (minbase, or
-# buildd for sbuild), from this machine's archive, as TARBALL; its chatter in TARBALL.log, shown
+# mmdebstrap_minimo TARBALL SUITE VARIANT [OPTION...]: Debian's SUITE, of mmdebstrap's VARIANT
+# (minbase, or buildd for sbuild), from this machine's archive, as TARBALL; its chatter in TARBALL.log, shown
 # when it fails. The apt options of _opcoes_do_apt stay in the machine.
 mmdebstrap_minimo() {
-    local tarball=$1 suite=$2 variante=$3 opcoes=() opcao fontes
+    local tarball=$1 suite=$2 variante=$3 opcoes=("${@:4}") opcao fontes
     while IFS= read -r opcao; do opcoes+=(--aptopt="$opcao"); done < <(_opcoes_do_apt)
     mapfile -t fontes < <(_linhas_de_fontes "$suite")
     mmdebstrap --mode=unshare --variant="$variante" --format=tar "${opcoes[@]}" "$suite" \
@@ -176,30 +176,21 @@ maquina_sid() {
     maquina_em_cache sid-minbase "$(_receita_mmdebstrap sid minbase)" mmdebstrap_minimo sid minbase
 }
 
-# Debian 12 for another architecture (arm64, armhf), after prepara_emulador: debootstrap's first
-# stage here, its second inside the machine under qemu. In a user namespace no device can be made,
-# and debootstrap makes none when told it is in a container. debootstrap mounts inside the tree;
-# in a namespace of its own those mounts cannot outlive it.
+# Debian 12, minimal, for another architecture (arm64, armhf), after prepara_emulador: mmdebstrap
+# runs that architecture's maintainer scripts under qemu (arch-test tells it that it can).
 maquina_debian12_de() {
-    maquina_em_cache "debian12-minbase-$1" "bookworm minbase $1 $(arquivo_de_debian)" \
-        _debootstrap_estrangeiro "$1"
+    maquina_em_cache "debian12-minbase-$1" "$(_receita_mmdebstrap bookworm minbase) $1" \
+        _mmdebstrap_estrangeiro "$1"
 }
-_debootstrap_estrangeiro() {
-    local tarball=$1 arquitetura=$2 raiz=${1%/*}/raiz registro=$1.log
-    mkdir "$raiz"
+_mmdebstrap_estrangeiro() {
     # shellcheck disable=SC2016 # expanded by the inner shell
-    unshare -m sh -c 'mount --make-rprivate / && exec debootstrap --variant=minbase "$@"' sh \
-        --foreign --arch="$arquitetura" bookworm "$raiz" "$(arquivo_de_debian)" >"$registro" 2>&1 ||
-        { tail -20 "$registro" >&2; return 1; }
-    na_maquina --emula "$arquitetura" --env container=lxc "$raiz" \
-        /debootstrap/debootstrap --second-stage >>"$registro" 2>&1 ||
-        { tail -20 "$registro" >&2; return 1; }
-    tar -C "$raiz" -cf "$tarball" .
+    com_emulador "$2" bash -c '. "${0%/*}/dependencias.sh" && . "$0" && mmdebstrap_minimo "$@"' \
+        "$_MAQUINAS" "$1" bookworm minbase --architectures="$2"
 }
 
-# The build machine for cross-building to ARCH: Debian 12 with ARCH added, its cross toolchain
-# and what sbuild puts in every cross-build machine beside the build dependencies (the target's
-# libc6-dev and libstdc++-12-dev), and lintian.
+# A machine to cross-build for ARCH with CMake alone, for what the package does not ship (the
+# window tests, the benchmarks): Debian 12 with ARCH added, its cross toolchain and what sbuild
+# puts in every cross-build machine (the target's libc6-dev and libstdc++-12-dev).
 maquina_de_construcao_cruzada() {
     local base
     base=$(maquina_debian12) || return 1
@@ -207,7 +198,7 @@ maquina_de_construcao_cruzada() {
         _faz_maquina_de_construcao "$base" "$1"
 }
 _pacotes_cruzados() {
-    echo "crossbuild-essential-$1 libc6-dev:$1 libstdc++-12-dev:$1 build-essential lintian"
+    echo "crossbuild-essential-$1 libc6-dev:$1 libstdc++-12-dev:$1 build-essential"
 }
 _faz_maquina_de_construcao() {
     local raiz=${1%/*}/raiz
@@ -302,6 +293,26 @@ _em_namespace_proprio() {
     wait "$pid"
 }
 
+# com_emulador ARCH COMMAND [ARGUMENT...]: runs COMMAND where ARCH's programs run under qemu
+# (after prepara_emulador ARCH), as root of a user namespace of its own with a /proc of its own;
+# sbuild and mmdebstrap make their own namespaces inside it, which see the same registration.
+com_emulador() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    PATH=$_CAMINHO_MAQUINAS _em_namespace_proprio bash -c \
+        '. "$0" && _registra_emulador "$1" && mount -t proc proc /proc && exec "${@:2}"' \
+        "$_MAQUINAS" "$@" 9>&-
+}
+# In a mount namespace of one's own: ARCH's emulator registered in a binfmt_misc of this user
+# namespace's, where the kernel gives it one (otherwise prepara_emulador registered it outside).
+_registra_emulador() {
+    local registro
+    mount --make-rprivate /
+    registro=$(qemu_de "$1") || return 1
+    if mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; then
+        cat "/usr/lib/binfmt.d/$registro.conf" >/proc/sys/fs/binfmt_misc/register
+    fi
+}
+
 # na_maquina [--emula ARCH] [--x11] [--monta DIRECTORY]... [--env NAME=VALUE]... [--dir DIRECTORY]
 #     [--fora] MACHINE COMMAND [ARGUMENT...]
 # Runs COMMAND inside MACHINE (a copy's root), with /proc, /sys and /dev, a clean environment
@@ -325,7 +336,7 @@ na_maquina() {
 # Inside na_maquina's namespaces.
 _dentro_da_maquina() {
     local emula=$1 ambiente=(HOME=/root PATH="$_CAMINHO_MAQUINAS" CI=true LANG=C.UTF-8) x11=false
-    local montagens=() dir=/ registro fora=false
+    local montagens=() dir=/ fora=false
     shift
     while [ $# -gt 0 ]; do
         case $1 in
@@ -339,12 +350,10 @@ _dentro_da_maquina() {
     done
     local maquina=$1
     shift
-    mount --make-rprivate /
     if [ -n "$emula" ]; then
-        registro=$(qemu_de "$emula")
-        if mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; then
-            cat "/usr/lib/binfmt.d/$registro.conf" >/proc/sys/fs/binfmt_misc/register
-        fi
+        _registra_emulador "$emula"
+    else
+        mount --make-rprivate /
     fi
     mount -t proc proc "$maquina/proc"
     mount --rbind /sys "$maquina/sys"
