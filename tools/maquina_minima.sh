@@ -93,7 +93,8 @@ status=0
     >"$destino/autopkgtest.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || {
     tail -40 "$destino/autopkgtest.log" >&2
-    echo "maquina_minima: FAIL: autopkgtest (status $status)" >&2
+    echo "maquina_minima: FAIL: autopkgtest (status $status; where its setup commands failed," \
+        "the testbed had x11-utils, or the tests' own dependencies bring it)" >&2
     exit 1
 }
 sed -n '/@@@ summary/,$p' "$destino/autopkgtest.log" | grep -E '^[^ ]+ +(PASS|FAIL|SKIP)'
