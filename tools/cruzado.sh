@@ -6,7 +6,8 @@
 # from its unshare chroot (Debian 12, mmdebstrap's buildd variant), with what debian/control
 # declares and what sbuild adds to every cross-build; the unit tests run under qemu-user
 # (crossbuildcanrunhostbinaries), which must pass. A second build, nocheck, must give the same
-# packages byte for byte; lintian --pedantic must find nothing in them. The window tests are
+# packages byte for byte; blhc must find every compiler and linker call of the first with Debian's
+# build flags, and lintian --pedantic nothing in the packages. The window tests are
 # cross-built in a machine of the cross toolchain's.
 #
 # In the target machine (ARCH, made by mmdebstrap, its programs run under qemu-user): the package
@@ -47,7 +48,7 @@ esac
 [ "$(id -u)" -eq 0 ] || { echo "cruzado: needs root (mmdebstrap, chroot, mount)" >&2; exit 1; }
 cd "$raiz"
 garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" mmdebstrap arch-test sbuild uidmap \
-    qemu-user-static git autopkgtest
+    qemu-user-static git autopkgtest blhc
 configura_build_de_testes
 cmake --build build --target jogo testes_instalacao -j "$(nproc)"
 [ -n "$(fontes_de_debian12)" ] ||
@@ -108,6 +109,8 @@ for deb in "$trabalho"/com-testes/*.deb; do
     cmp "$deb" "$trabalho/nocheck/${deb##*/}" ||
         { echo "cruzado: FAIL: ${deb##*/} differs from the nocheck build's" >&2; exit 1; }
 done
+echo "cruzado: blhc on the build's log: every compiler and linker call with Debian's flags"
+blhc "$destino/com-testes.build" || { echo "cruzado: FAIL: blhc" >&2; exit 1; }
 mudancas=$(ls "$trabalho"/com-testes/jogo_*.changes)
 echo "cruzado: lintian --pedantic"
 como_construtor lintian --pedantic --display-info --fail-on error,warning,info,pedantic \

@@ -4,7 +4,8 @@
 #
 # The package: sbuild builds the source and binary packages from its unshare chroot (mmdebstrap's
 # buildd variant), with what debian/control declares and nothing else, as an ordinary user, the
-# unit tests run; lintian --pedantic must find nothing in them; autopkgtest must pass on them in
+# unit tests run; blhc must find Debian's build flags in every compiler and linker call of its log,
+# and lintian --pedantic nothing in the packages; autopkgtest must pass on them in
 # autopkgtest-virt-unshare's testbed (minbase), where the tests' own dependencies must not bring
 # x11-utils, so that the package's does. The packages, sbuild's log and autopkgtest's land in
 # build-maquina/.
@@ -27,7 +28,8 @@ so_pacote=false
 cd "$raiz"
 . tools/dependencias.sh
 . tools/maquinas.sh
-garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" mmdebstrap sbuild autopkgtest uidmap git
+garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" mmdebstrap sbuild autopkgtest uidmap git \
+    blhc
 configura_build_de_testes
 cmake --build build --target testes_maquina -j "$(nproc)"
 [ -n "$(fontes_de_debian12)" ] ||
@@ -74,6 +76,8 @@ cp "$trabalho/fonte"/*.orig.tar.gz "$destino/"
     exit 1
 }
 mudancas=$(ls "$trabalho"/pacote/jogo_*.changes)
+echo "maquina_minima: blhc on sbuild's log: every compiler and linker call with Debian's flags"
+blhc "${mudancas%.changes}.build" || { echo "maquina_minima: FAIL: blhc" >&2; exit 1; }
 
 echo "maquina_minima: lintian --pedantic"
 como_construtor lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
