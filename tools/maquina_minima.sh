@@ -125,7 +125,7 @@ JOGO_PLAY=$lancador build/tests/testes_maquina || status=$?
 
 echo "maquina_minima: ./test.sh on the same machine, sbuild's packages to compare with"
 mkdir -p "$maquina/srv/sbuild"
-cp "$destino"/*.deb "$destino"/*.changes "$maquina/srv/sbuild/"
+cp "$destino"/*.deb "$destino"/*.changes "$destino"/*.dsc "$destino"/*.tar.* "$maquina/srv/sbuild/"
 na_maquina --dir /root/jogo --env JOGO_PACOTE_DE_REFERENCIA=/srv/sbuild "$maquina" ./test.sh ||
     { echo "maquina_minima: FAIL: ./test.sh" >&2; exit 1; }
 echo "maquina_minima: PASS"
