@@ -1,7 +1,7 @@
 // The Debian packages as tools/pacote.sh builds them with dpkg-buildpackage: built twice, in two
-// directories, by the fixture, which also unpacks the game's package; then checked as Debian
-// checks its own. What the installed files do is tested on that unpacked tree with the install
-// tests.
+// directories, by the fixture (or once, beside another build's packages of the same source),
+// which also unpacks the game's package; then checked as Debian checks its own. What the
+// installed files do is tested on that unpacked tree with the install tests.
 #include <gtest/gtest.h>
 
 #include "Comando.h"

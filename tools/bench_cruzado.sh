@@ -6,19 +6,19 @@
 # emulation costs here, not how fast a Raspberry Pi is. The ARM programs are cross-built from the
 # last commit in the build machines of tools/cruzado.sh and run by qemu with that machine as
 # their root for libraries (no binfmt registration, nothing on the host changed). The figures go
-# into bench/README.md. Needs root (debootstrap, chroot, mount).
+# into bench/README.md. Needs root (mmdebstrap, chroot, mount).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 temporario=${TMPDIR:-/tmp}
 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 vezes=${1:-9}
 [ "$(id -u)" -eq 0 ] ||
-    { echo "bench_cruzado: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
+    { echo "bench_cruzado: needs root (mmdebstrap, chroot, mount)" >&2; exit 1; }
 cd "$raiz"
 . tools/dependencias.sh
 . tools/maquinas.sh
 . tools/figuras.sh
-garante_pacotes "${PACOTES_JOGO[@]}" libbenchmark-dev xvfb libx11-dev libxtst-dev debootstrap \
+garante_pacotes "${PACOTES_JOGO[@]}" libbenchmark-dev xvfb libx11-dev libxtst-dev mmdebstrap \
     qemu-user-static git python3
 cmake --preset bench --log-level=WARNING
 cmake --build --preset bench -j "$(nproc)"

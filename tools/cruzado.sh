@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # tools/cruzado.sh ARCH (arm64 or armhf: a Raspberry Pi's Debian): the Debian package cross-built
-# for ARCH on a fresh minimal Debian 12, and proved on an emulated Debian 12 of that architecture.
+# for ARCH by sbuild, and proved on an emulated Debian 12 of that architecture.
 #
-# In the build machine (amd64, with ARCH added, the cross toolchain and the target's libc6-dev
-# and libstdc++-12-dev, as sbuild adds them, then what `apt-get build-dep -a ARCH` brings):
-# dpkg-buildpackage -a ARCH -Pcross,nocheck as an ordinary user, lintian --pedantic on the result;
-# then with the tests on and no emulator, which must get through the build and stop only where the
-# tests have to run; then that build carried on with the tests run under qemu-user, which must
-# pass and give the same packages byte for byte. The window tests are cross-built there too.
+# sbuild --host=ARCH --profiles=cross builds the source and binary packages as an ordinary user,
+# from its unshare chroot (Debian 12, mmdebstrap's buildd variant), with what debian/control
+# declares and what sbuild adds to every cross-build; the unit tests run under qemu-user
+# (crossbuildcanrunhostbinaries), which must pass. A second build, nocheck, must give the same
+# packages byte for byte; blhc must find every compiler and linker call of the first with Debian's
+# build flags, and lintian --pedantic nothing in the packages. The window tests are
+# cross-built in a machine of the cross toolchain's.
 #
-# In the target machine (ARCH, its programs run under qemu-user): the package installed with apt;
-# the game started as its menu entry starts it, as an ordinary user, in an X server of this
-# machine's, through the install tests (both characters at their places, the same first frame as
-# the native build's, Escape held ends it with 0, a player's own picture, a broken one refused
-# with its message and 255); the window tests; autopkgtest.
+# In the target machine (ARCH, made by mmdebstrap, its programs run under qemu-user): the package
+# installed with apt; the game started as its menu entry starts it, as an ordinary user, in an X
+# server of this machine's, through the install tests (both characters at their places, the same
+# first frame as the native build's, Escape held ends it with 0, a player's own picture, a broken
+# one refused with its message and 255); the window tests; autopkgtest.
 #
-# The packages land in build-cruzado/ARCH/. Needs root. The machines are cached and checked, and
-# qemu registered, by tools/maquinas.sh.
+# The packages land in build-cruzado/ARCH/, with the logs of their builds and tests. Needs root.
+# The machines are cached and checked, and qemu registered, by tools/maquinas.sh.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 temporario=${TMPDIR:-/tmp}
@@ -44,10 +45,10 @@ case $arquitetura in
 arm64 | armhf) ;;
 *) echo "usage: tools/cruzado.sh arm64|armhf" >&2; exit 2 ;;
 esac
-[ "$(id -u)" -eq 0 ] || { echo "cruzado: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "cruzado: needs root (mmdebstrap, chroot, mount)" >&2; exit 1; }
 cd "$raiz"
-garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" debootstrap qemu-user-static git \
-    autopkgtest
+garante_pacotes "${PACOTES_JOGO[@]}" "${PACOTES_TESTES[@]}" mmdebstrap arch-test sbuild uidmap \
+    qemu-user-static git autopkgtest blhc
 configura_build_de_testes
 cmake --build build --target jogo testes_instalacao -j "$(nproc)"
 [ -n "$(fontes_de_debian12)" ] ||
@@ -55,12 +56,15 @@ cmake --build build --target jogo testes_instalacao -j "$(nproc)"
 destino=$raiz/build-cruzado/$arquitetura
 paralelo=$(($(nproc) < 4 ? $(nproc) : 4))
 trap apaga_maquinas EXIT
+garante_construtor
 
 prepara_emulador "$arquitetura"
 echo "cruzado: the machines (cached)"
 abre_cache_de_maquinas
+trabalho="" construcao="" alvo=""
+diretorio_temporario trabalho "$temporario"
+cp "$(maquina_debian12_buildd)" "$trabalho/debian12-buildd.tar"
 tarball=$(maquina_de_construcao_cruzada "$arquitetura")
-construcao="" alvo=""
 diretorio_temporario construcao "$temporario"
 prepara_maquina "$tarball" "$construcao"
 tarball=$(maquina_debian12_de "$arquitetura")
@@ -68,82 +72,73 @@ diretorio_temporario alvo "$temporario"
 prepara_maquina "$tarball" "$alvo"
 fecha_cache_de_maquinas
 
-git clone --quiet --no-hardlinks "$raiz" "$construcao/srv/jogo"
-fonte=$("$construcao/srv/jogo/tools/pacote.sh" --fonte "$construcao/srv/pacote")
-arvore=/srv/pacote/${fonte##*/}
-cat >"$construcao/srv/constroi.sh" <<FIM
-set -euo pipefail
-export DEBIAN_FRONTEND=noninteractive
-# dpkg-buildpackage for $arquitetura as an ordinary user: build profiles, then build options,
-# then its own arguments; the log in /srv/LOG.log.
-constroi() {
-    local registro=/srv/\$1.log perfis=\$2 opcoes=\$3
-    shift 3
-    runuser -u construtor -- env DEB_BUILD_OPTIONS="\$opcoes parallel=$paralelo" sh -c \\
-        'cd $arvore && exec dpkg-buildpackage -a $arquitetura -P"\$0" "\$@"' "\$perfis" "\$@" \\
-        >"\$registro" 2>&1
-}
-falha() { tail -40 "\$1" >&2; echo "cruzado: FAIL: \$2" >&2; exit 1; }
-case \$1 in
-sem-testes)
-    apt-get update -qq
-    echo "cruzado: the build dependencies for $arquitetura, as apt-get build-dep -a gives them"
-    apt-get build-dep -y -qq --no-install-recommends -a $arquitetura -Pcross,nocheck $arvore \\
-        >/dev/null
-    useradd --create-home construtor
-    chown -R construtor: /srv/pacote
-    echo "cruzado: dpkg-buildpackage -a $arquitetura -Pcross,nocheck"
-    constroi sem-testes cross,nocheck nocheck --unsigned-source --unsigned-changes ||
-        falha /srv/sem-testes.log "the nocheck build"
-    echo "cruzado: lintian --pedantic"
-    runuser -u construtor -- lintian --pedantic --display-info \\
-        --fail-on error,warning,info,pedantic /srv/pacote/*.changes
-    mkdir /srv/sem-testes
-    find /srv/pacote -maxdepth 1 -type f -exec mv {} /srv/sem-testes/ \\;
-    mv /srv/sem-testes/*.orig.tar.gz /srv/pacote/
-    ;;
-sem-emulador)
-    apt-get build-dep -y -qq --no-install-recommends -a $arquitetura -Pcross $arvore >/dev/null
-    echo "cruzado: the tests on, with no emulator: built, stopped where they must run"
-    ! constroi sem-emulador cross "" --build=binary ||
-        falha /srv/sem-emulador.log "the tests ran with no emulator"
-    grep -q "dh_auto_build" /srv/sem-emulador.log &&
-        grep -q "^dh_auto_test: error: " /srv/sem-emulador.log ||
-        falha /srv/sem-emulador.log "the build did not stop at dh_auto_test"
-    ;;
-com-emulador)
-    echo "cruzado: the same build carried on, the tests run under qemu"
-    constroi com-emulador cross crossbuildcanrunhostbinaries --build=binary --no-pre-clean ||
-        falha /srv/com-emulador.log "the tests under qemu"
-    grep -E "tests passed, 0 tests failed" /srv/com-emulador.log ||
-        falha /srv/com-emulador.log "no test ran"
-    for deb in /srv/pacote/*.deb; do
-        cmp "\$deb" "/srv/sem-testes/\${deb##*/}" ||
-            { echo "cruzado: FAIL: \${deb##*/} differs from the nocheck build's" >&2; exit 1; }
-    done
-    ;;
-janela)
-    echo "cruzado: the window tests, cross-built"
-    apt-get install -y -qq --no-install-recommends libx11-dev:$arquitetura \\
-        libxtst-dev:$arquitetura libgtest-dev:$arquitetura >/dev/null
-    chown -R construtor: /srv/jogo
-    install -d -o construtor /srv/janela
-    runuser -u construtor -- sh -c 'cmake -S /srv/jogo -B /srv/janela \\
-        $(opcoes_cmake_cruzadas "$arquitetura") -DBUILD_TESTING=ON -DJOGO_TESTES_JANELA=ON \\
-        --log-level=WARNING &&
-        cmake --build /srv/janela --target jogo jogo_sem_teclado testes_janela -j $paralelo' \\
-        >/srv/janela.log 2>&1 || falha /srv/janela.log "the window tests' build"
-    ;;
-esac
-FIM
-na_maquina "$construcao" /bin/bash /srv/constroi.sh sem-testes
-na_maquina "$construcao" /bin/bash /srv/constroi.sh sem-emulador
-na_maquina --emula "$arquitetura" "$construcao" /bin/bash /srv/constroi.sh com-emulador
-na_maquina "$construcao" /bin/bash /srv/constroi.sh janela
+git clone --quiet --no-hardlinks "$raiz" "$trabalho/jogo"
+fonte=$("$trabalho/jogo/tools/pacote.sh" --fonte "$trabalho/fonte")
+mkdir "$trabalho/com-testes" "$trabalho/nocheck"
+chown -R "$CONSTRUTOR:" "$trabalho"
 rm -rf "$destino"
 mkdir -p "$destino"
-cp "$construcao"/srv/sem-testes/* "$construcao"/srv/pacote/*.orig.tar.gz "$destino/"
-echo "cruzado: the packages are in ${destino#"$PWD"/}"
+# sbuild_cruzado DIRECTORY PROFILES OPTIONS [WRAPPER...]: sbuild for ARCH, as the builder, with
+# those build profiles and DEB_BUILD_OPTIONS, into DIRECTORY, under WRAPPER; its log kept in
+# build-cruzado/ARCH/ under DIRECTORY's name, a failed build's too (for blhc, say).
+sbuild_cruzado() {
+    local nome=$1 saida=$trabalho/$1 perfis=$2 opcoes_deb=$3 status=0 registro
+    shift 3
+    (cd "$fonte" && "$@" runuser -u "$CONSTRUTOR" -- env -i HOME="/var/lib/$CONSTRUTOR" \
+        PATH="$PATH" LANG=C.UTF-8 DEB_BUILD_OPTIONS="$opcoes_deb parallel=$paralelo" \
+        sbuild --chroot-mode=unshare --chroot="$trabalho/debian12-buildd.tar" \
+        --dist="$(dpkg-parsechangelog -SDistribution)" --host="$arquitetura" \
+        --profiles="$perfis" --source --no-clean-source --no-run-lintian --no-run-autopkgtest \
+        --no-run-piuparts --build-dir="$saida") >"$saida.log" 2>&1 || status=$?
+    for registro in "$saida"/*.build; do
+        [ -L "$registro" ] || cp "$registro" "$destino/$nome.build"
+    done
+    [ "$status" -eq 0 ] || {
+        tail -40 "$saida.log" >&2
+        echo "cruzado: FAIL: sbuild ($perfis); its log is in ${destino#"$PWD"/}/$nome.build" >&2
+        exit 1
+    }
+}
+echo "cruzado: sbuild --host=$arquitetura --profiles=cross, the tests run under qemu"
+sbuild_cruzado com-testes cross crossbuildcanrunhostbinaries com_emulador "$arquitetura"
+grep -E "tests passed, 0 tests failed out of [1-9]" "$destino/com-testes.build" ||
+    { echo "cruzado: FAIL: no test ran in the build" >&2; exit 1; }
+echo "cruzado: sbuild --host=$arquitetura --profiles=cross,nocheck: the same packages"
+sbuild_cruzado nocheck cross,nocheck nocheck
+for deb in "$trabalho"/com-testes/*.deb; do
+    cmp "$deb" "$trabalho/nocheck/${deb##*/}" ||
+        { echo "cruzado: FAIL: ${deb##*/} differs from the nocheck build's" >&2; exit 1; }
+done
+echo "cruzado: blhc on the build's log: every compiler and linker call with Debian's flags"
+blhc "$destino/com-testes.build" || { echo "cruzado: FAIL: blhc" >&2; exit 1; }
+mudancas=$(ls "$trabalho"/com-testes/jogo_*.changes)
+echo "cruzado: lintian --pedantic"
+como_construtor lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
+    "$mudancas" || { echo "cruzado: FAIL: lintian" >&2; exit 1; }
+find "$trabalho/com-testes" -maxdepth 1 -type f ! -name '*.build' -exec cp {} "$destino/" \;
+cp "$trabalho"/fonte/*.orig.tar.gz "$destino/"
+
+echo "cruzado: the window tests, cross-built"
+git clone --quiet --no-hardlinks "$raiz" "$construcao/srv/jogo"
+cat >"$construcao/srv/janela.sh" <<FIM
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends liballegro4-dev:$arquitetura pkgconf:$arquitetura \
+    libx11-dev:$arquitetura libxtst-dev:$arquitetura libgtest-dev:$arquitetura cmake >/dev/null
+useradd --create-home construtor
+chown -R construtor: /srv/jogo
+install -d -o construtor /srv/janela
+runuser -u construtor -- sh -c 'cmake -S /srv/jogo -B /srv/janela \
+    $(opcoes_cmake_cruzadas "$arquitetura") -DBUILD_TESTING=ON -DJOGO_TESTES_JANELA=ON \
+    --log-level=WARNING && cmake --build /srv/janela --target jogo jogo_sem_teclado testes_janela -j $paralelo'
+FIM
+na_maquina "$construcao" /bin/bash /srv/janela.sh >"$destino/construcao-janela.log" 2>&1 || {
+    tail -40 "$destino/construcao-janela.log" >&2
+    echo "cruzado: FAIL: the window tests' build" >&2
+    exit 1
+}
+echo "cruzado: the packages and their build logs are in ${destino#"$PWD"/}"
 
 echo "cruzado: the package installed with apt on an emulated Debian 12 for $arquitetura"
 mkdir -p "$alvo/srv/pacote"

@@ -1,39 +1,42 @@
 #!/usr/bin/env bash
 # tools/instavel.sh [CHANGES...]: the package as the release it would be uploaded to, Debian
-# unstable, checks it. In a fresh minimal unstable machine made with debootstrap and brought up to
-# date, lintian --pedantic must find no error or warning in the source and binary packages, and
-# appstreamcli validate --pedantic none in the metainfo they install. The packages are built here
-# with tools/pacote.sh (on Debian 12, as the tests build them); any .changes named (the
-# cross-built ones, say) are checked too. Debian 12's own lintian and appstreamcli check the same
+# unstable, checks it. In a fresh minimal unstable machine made by mmdebstrap and brought up to
+# date, lintian --pedantic must find no error or warning in the source and binary packages named
+# (CI names sbuild's and the cross-built ones), and appstreamcli validate --pedantic none in the
+# metainfo they install. With none named, the packages are built here with tools/pacote.sh (on
+# Debian 12, as the tests build them). Debian 12's own lintian and appstreamcli check the same
 # packages, every finding counted, in the package tests and tools/maquina_minima.sh. Needs root;
 # the machine is cached and checked by tools/maquinas.sh.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 temporario=${TMPDIR:-/tmp}
 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-[ "$(id -u)" -eq 0 ] || { echo "instavel: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "instavel: needs root (mmdebstrap, chroot, mount)" >&2; exit 1; }
 for mudancas in "$@"; do
     [ -f "$mudancas" ] || { echo "instavel: no such .changes: $mudancas" >&2; exit 2; }
 done
 cd "$raiz"
 . tools/dependencias.sh
 . tools/maquinas.sh
-garante_pacotes debootstrap git dpkg-dev devscripts
+garante_pacotes mmdebstrap git dpkg-dev devscripts
 [ -n "$(arquivo_de_debian)" ] || { echo "instavel: apt names no Debian archive" >&2; exit 1; }
 trap apaga_maquinas EXIT
 
 abre_cache_de_maquinas
-tarball=$(maquina_em_cache sid-minbase "sid minbase $(arquivo_de_debian)" debootstrap_minimo sid)
+tarball=$(maquina_sid)
 maquina=""
 diretorio_temporario maquina "$temporario"
 prepara_maquina "$tarball" "$maquina" sid
 fecha_cache_de_maquinas
 
-echo "instavel: the packages, built on Debian 12"
-mkdir -p "$maquina/srv/pacotes/jogo"
-DEB_BUILD_OPTIONS=nocheck tools/pacote.sh "$maquina/srv/pacotes/jogo" >/dev/null \
-    2>"$maquina/srv/pacotes/construcao.log" ||
-    { tail -40 "$maquina/srv/pacotes/construcao.log" >&2; exit 1; }
+mkdir -p "$maquina/srv/pacotes"
+if [ $# -eq 0 ]; then
+    echo "instavel: the packages, built on Debian 12"
+    mkdir "$maquina/srv/pacotes/jogo"
+    DEB_BUILD_OPTIONS=nocheck tools/pacote.sh "$maquina/srv/pacotes/jogo" >/dev/null \
+        2>"$maquina/srv/pacotes/construcao.log" ||
+        { tail -40 "$maquina/srv/pacotes/construcao.log" >&2; exit 1; }
+fi
 for mudancas in "$@"; do
     copia="$maquina/srv/pacotes/$(basename "$(dirname "$(readlink -f "$mudancas")")")"
     mkdir -p "$copia"

@@ -1,13 +1,14 @@
 # shellcheck shell=bash
 # Sourced by the scripts that prove the game on machines of their own (tools/maquina_minima.sh,
-# tools/cruzado.sh, tools/instavel.sh, tools/bench_cruzado.sh): minimal Debian machines made with
-# debootstrap, each cached as a tarball in a directory only root may write and used only when the
-# tarball is root's and matches the checksum and the recipe recorded beside it; fresh copies of
-# them; and commands run inside a copy in private namespaces, so that nothing mounted for it
-# outlives the command. A machine of another architecture runs under qemu-user, registered with
-# binfmt_misc inside a user namespace of its own where the kernel allows it (Linux 6.7 and later),
-# so that the host is left as it was; on an older kernel it is registered on the host and removed
-# again at exit. Needs root.
+# tools/cruzado.sh, tools/instavel.sh, tools/bench_cruzado.sh): minimal Debian machines made by
+# mmdebstrap in its unshare mode, each cached as a tarball in a directory only root may write and
+# used only when the tarball is root's and matches the checksum and the recipe recorded beside it;
+# the ordinary user that sbuild and autopkgtest run as; fresh copies of the machines; and commands
+# run inside a copy in private namespaces, so that nothing mounted for it outlives the command.
+# Another architecture's programs (a machine's, or sbuild's tests) run under qemu-user, registered
+# with binfmt_misc inside a user namespace of its own where the kernel allows it (Linux 6.7 and
+# later), so that the host is left as it was; on an older kernel it is registered on the host and
+# removed again at exit. Needs root.
 
 # JOGO_CACHE_MAQUINAS may name another such directory (to time a run from nothing, say).
 CACHE_MAQUINAS=${JOGO_CACHE_MAQUINAS:-/var/cache/jogo-maquina-minima}
@@ -45,6 +46,33 @@ diretorio_temporario() {
     printf -v "$1" %s "$novo"
 }
 
+# The ordinary user sbuild and autopkgtest run as, as Debian's build daemons run them: a system
+# user of its own, made here when missing, with the ranges of subordinate IDs that their unshare
+# modes map a machine's users to (newuidmap, from uidmap).
+CONSTRUTOR=jogo-construtor
+garante_construtor() {
+    local arquivo inicio
+    id -u "$CONSTRUTOR" >/dev/null 2>&1 ||
+        useradd --system --user-group --create-home --home-dir "/var/lib/$CONSTRUTOR" \
+            --shell /usr/sbin/nologin "$CONSTRUTOR"
+    for arquivo in /etc/subuid /etc/subgid; do
+        grep -q "^$CONSTRUTOR:" "$arquivo" 2>/dev/null && continue
+        # The first range of 65536 above every one already given.
+        inicio=$(awk -F: '$2 + $3 > m { m = $2 + $3 } END { print (m > 100000 ? m : 100000) }' \
+            "$arquivo" 2>/dev/null || echo 100000)
+        if [ "$arquivo" = /etc/subuid ]; then
+            usermod --add-subuids "$inicio-$((inicio + 65535))" "$CONSTRUTOR"
+        else
+            usermod --add-subgids "$inicio-$((inicio + 65535))" "$CONSTRUTOR"
+        fi
+    done
+}
+# Runs a command as that user, with a clean environment of its own.
+como_construtor() {
+    runuser -u "$CONSTRUTOR" -- env -i HOME="/var/lib/$CONSTRUTOR" PATH="$_CAMINHO_MAQUINAS" \
+        LANG=C.UTF-8 "$@"
+}
+
 # The cache: a directory of root's alone. One script at a time makes or reads what is in it, while
 # it holds the lock that abre_cache_de_maquinas takes (on file descriptor 9).
 abre_cache_de_maquinas() {
@@ -73,9 +101,9 @@ _cache_valido() {
 }
 
 # maquina_em_cache NAME RECIPE MAKER [ARGUMENT...]: prints the path of the cached machine NAME,
-# made first when it is missing, altered or was made by another recipe. MAKER DIRECTORY
-# ARGUMENT... makes the machine's root in DIRECTORY (empty, on the cache's file system); the
-# recipe is any text that changes whenever what MAKER makes would. Needs the cache open.
+# made first when it is missing, altered or was made by another recipe. MAKER TARBALL ARGUMENT...
+# writes the machine as the tarball TARBALL (a new path on the cache's file system); the recipe
+# is any text that changes whenever what MAKER makes would. Needs the cache open.
 maquina_em_cache() {
     local nome=$1 receita=$2 tarball="$CACHE_MAQUINAS/$1.tar" novo
     shift 2
@@ -84,10 +112,8 @@ maquina_em_cache() {
         echo "maquinas: making the machine $nome" >&2
         novo=$(mktemp -d "$CACHE_MAQUINAS/$nome.novo.XXXXXX")
         MAQUINAS_APAGAR+=("$novo")
-        mkdir "$novo/raiz"
-        "$1" "$novo/raiz" "${@:2}" >&2 ||
+        "$1" "$novo/maquina.tar" "${@:2}" >&2 ||
             { echo "maquinas: could not make the machine $nome" >&2; return 1; }
-        tar -C "$novo/raiz" -cf "$novo/maquina.tar" .
         sha256sum <"$novo/maquina.tar" | cut -d' ' -f1 >"$tarball.sha256"
         printf '%s\n' "$receita" >"$tarball.receita"
         mv "$novo/maquina.tar" "$tarball"
@@ -105,44 +131,66 @@ fontes_de_debian12() {
 arquivo_de_debian() {
     fontes_de_debian12 | awk '$2 == "bookworm" { print $1; exit }'
 }
-
-# debootstrap_minimo DIRECTORY RELEASE [OPTION...]: a minbase machine of RELEASE from Debian's
-# archive into DIRECTORY, its chatter in DIRECTORY.log, shown when it fails. debootstrap mounts
-# inside the tree; in a namespace of its own those mounts cannot outlive it.
-debootstrap_minimo() {
-    local destino=$1 versao=$2 registro
-    shift 2
-    registro="$destino.log"
-    # shellcheck disable=SC2016 # expanded by the inner shell
-    unshare -m sh -c 'mount --make-rprivate / && exec debootstrap --variant=minbase "$@"' sh \
-        "$@" "$versao" "$destino" "$(arquivo_de_debian)" >"$registro" 2>&1 ||
-        { tail -20 "$registro" >&2; return 1; }
+# The sources.list lines of a machine of SUITE (bookworm: with its updates and security; sid).
+_linhas_de_fontes() {
+    if [ "$1" = bookworm ]; then
+        fontes_de_debian12 | while read -r site suite; do echo "deb $site $suite main"; done
+    else
+        echo "deb $(arquivo_de_debian) $1 main"
+    fi
+}
+# What a machine's apt needs to reach its archive: proxies and date checks, not hosts.
+_opcoes_do_apt() {
+    apt-config dump | grep -E '^Acquire::(https?|ftp)::Proxy |^Acquire::Check-(Valid-Until|Date) ' ||
+        true
 }
 
-# Debian 12, minimal (minbase): the machine every other one of this architecture starts from.
+# mmdebstrap_minimo TARBALL SUITE VARIANT [OPTION...]: Debian's SUITE, of mmdebstrap's VARIANT
+# (minbase, or buildd for sbuild), from this machine's archive, as TARBALL; its chatter in TARBALL.log, shown
+# when it fails. The apt options of _opcoes_do_apt stay in the machine.
+mmdebstrap_minimo() {
+    local tarball=$1 suite=$2 variante=$3 opcoes=("${@:4}") opcao fontes
+    while IFS= read -r opcao; do opcoes+=(--aptopt="$opcao"); done < <(_opcoes_do_apt)
+    mapfile -t fontes < <(_linhas_de_fontes "$suite")
+    mmdebstrap --mode=unshare --variant="$variante" --format=tar "${opcoes[@]}" "$suite" \
+        "$tarball" "${fontes[@]}" >"$tarball.log" 2>&1 ||
+        { tail -20 "$tarball.log" >&2; return 1; }
+}
+_receita_mmdebstrap() {
+    echo "mmdebstrap $1 $2 $(_linhas_de_fontes "$1" | tr '\n' ' ')$(_opcoes_do_apt | tr '\n' ' ')"
+}
+
+# Debian 12, minimal (minbase): the machine every other one of this architecture starts from, and
+# the testbed of autopkgtest.
 maquina_debian12() {
-    maquina_em_cache debian12-minbase "bookworm minbase $(arquivo_de_debian)" \
-        debootstrap_minimo bookworm
+    maquina_em_cache debian12-minbase "$(_receita_mmdebstrap bookworm minbase)" \
+        mmdebstrap_minimo bookworm minbase
+}
+# Debian 12 as the build daemons' chroots are, build-essential in it: sbuild's.
+maquina_debian12_buildd() {
+    maquina_em_cache debian12-buildd "$(_receita_mmdebstrap bookworm buildd)" \
+        mmdebstrap_minimo bookworm buildd
+}
+# Debian unstable, minimal.
+maquina_sid() {
+    maquina_em_cache sid-minbase "$(_receita_mmdebstrap sid minbase)" mmdebstrap_minimo sid minbase
 }
 
-# Debian 12 for another architecture (arm64, armhf), after prepara_emulador: debootstrap's first
-# stage here, its second inside the machine under qemu. In a user namespace no device can be made,
-# and debootstrap makes none when told it is in a container.
+# Debian 12, minimal, for another architecture (arm64, armhf), after prepara_emulador: mmdebstrap
+# runs that architecture's maintainer scripts under qemu (arch-test tells it that it can).
 maquina_debian12_de() {
-    maquina_em_cache "debian12-minbase-$1" "bookworm minbase $1 $(arquivo_de_debian)" \
-        _debootstrap_estrangeiro "$1"
+    maquina_em_cache "debian12-minbase-$1" "$(_receita_mmdebstrap bookworm minbase) $1" \
+        _mmdebstrap_estrangeiro "$1"
 }
-_debootstrap_estrangeiro() {
-    local destino=$1 arquitetura=$2
-    debootstrap_minimo "$destino" bookworm --foreign --arch="$arquitetura" || return 1
-    na_maquina --emula "$arquitetura" --env container=lxc "$destino" \
-        /debootstrap/debootstrap --second-stage >>"$destino.log" 2>&1 ||
-        { tail -20 "$destino.log" >&2; return 1; }
+_mmdebstrap_estrangeiro() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    com_emulador "$2" bash -c '. "${0%/*}/dependencias.sh" && . "$0" && mmdebstrap_minimo "$@"' \
+        "$_MAQUINAS" "$1" bookworm minbase --architectures="$2"
 }
 
-# The build machine for cross-building to ARCH: Debian 12 with ARCH added, its cross toolchain
-# and what sbuild puts in every cross-build machine beside the build dependencies (the target's
-# libc6-dev and libstdc++-12-dev), and lintian.
+# A machine to cross-build for ARCH with CMake alone, for what the package does not ship (the
+# window tests, the benchmarks): Debian 12 with ARCH added, its cross toolchain and what sbuild
+# puts in every cross-build machine (the target's libc6-dev and libstdc++-12-dev).
 maquina_de_construcao_cruzada() {
     local base
     base=$(maquina_debian12) || return 1
@@ -150,14 +198,17 @@ maquina_de_construcao_cruzada() {
         _faz_maquina_de_construcao "$base" "$1"
 }
 _pacotes_cruzados() {
-    echo "crossbuild-essential-$1 libc6-dev:$1 libstdc++-12-dev:$1 build-essential lintian"
+    echo "crossbuild-essential-$1 libc6-dev:$1 libstdc++-12-dev:$1 build-essential"
 }
 _faz_maquina_de_construcao() {
-    prepara_maquina "$2" "$1" &&
-        na_maquina "$1" sh -c "export DEBIAN_FRONTEND=noninteractive &&
+    local raiz=${1%/*}/raiz
+    mkdir "$raiz"
+    prepara_maquina "$2" "$raiz" &&
+        na_maquina "$raiz" sh -c "export DEBIAN_FRONTEND=noninteractive &&
             dpkg --add-architecture $3 && apt-get update -qq &&
             apt-get install -y -qq --no-install-recommends $(_pacotes_cruzados "$3") >/dev/null &&
-            apt-get clean"
+            apt-get clean" &&
+        tar -C "$raiz" -cf "$1" .
 }
 
 # The options that have CMake cross-build the project for ARCH in that machine, as debhelper
@@ -185,9 +236,7 @@ prepara_maquina() {
         for fonte in "$@"; do echo "$(arquivo_de_debian) $fonte"; done
     fi | while read -r site suite; do echo "deb $site $suite main"; done \
         >"$maquina/etc/apt/sources.list"
-    # What this machine's apt needs to reach its archive: proxies and date checks, not hosts.
-    apt-config dump | grep -E '^Acquire::(https?|ftp)::Proxy |^Acquire::Check-(Valid-Until|Date) ' \
-        >"$maquina/etc/apt/apt.conf.d/90maquina-minima" || true
+    _opcoes_do_apt >"$maquina/etc/apt/apt.conf.d/90maquina-minima"
     cp -L /etc/resolv.conf "$maquina/etc/resolv.conf"
 }
 
@@ -244,6 +293,26 @@ _em_namespace_proprio() {
     wait "$pid"
 }
 
+# com_emulador ARCH COMMAND [ARGUMENT...]: runs COMMAND where ARCH's programs run under qemu
+# (after prepara_emulador ARCH), as root of a user namespace of its own with a /proc of its own;
+# sbuild and mmdebstrap make their own namespaces inside it, which see the same registration.
+com_emulador() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    PATH=$_CAMINHO_MAQUINAS _em_namespace_proprio bash -c \
+        '. "$0" && _registra_emulador "$1" && mount -t proc proc /proc && exec "${@:2}"' \
+        "$_MAQUINAS" "$@" 9>&-
+}
+# In a mount namespace of one's own: ARCH's emulator registered in a binfmt_misc of this user
+# namespace's, where the kernel gives it one (otherwise prepara_emulador registered it outside).
+_registra_emulador() {
+    local registro
+    mount --make-rprivate /
+    registro=$(qemu_de "$1") || return 1
+    if mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; then
+        cat "/usr/lib/binfmt.d/$registro.conf" >/proc/sys/fs/binfmt_misc/register
+    fi
+}
+
 # na_maquina [--emula ARCH] [--x11] [--monta DIRECTORY]... [--env NAME=VALUE]... [--dir DIRECTORY]
 #     [--fora] MACHINE COMMAND [ARGUMENT...]
 # Runs COMMAND inside MACHINE (a copy's root), with /proc, /sys and /dev, a clean environment
@@ -267,7 +336,7 @@ na_maquina() {
 # Inside na_maquina's namespaces.
 _dentro_da_maquina() {
     local emula=$1 ambiente=(HOME=/root PATH="$_CAMINHO_MAQUINAS" CI=true LANG=C.UTF-8) x11=false
-    local montagens=() dir=/ registro fora=false
+    local montagens=() dir=/ fora=false
     shift
     while [ $# -gt 0 ]; do
         case $1 in
@@ -281,12 +350,10 @@ _dentro_da_maquina() {
     done
     local maquina=$1
     shift
-    mount --make-rprivate /
     if [ -n "$emula" ]; then
-        registro=$(qemu_de "$emula")
-        if mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; then
-            cat "/usr/lib/binfmt.d/$registro.conf" >/proc/sys/fs/binfmt_misc/register
-        fi
+        _registra_emulador "$emula"
+    else
+        mount --make-rprivate /
     fi
     mount -t proc proc "$maquina/proc"
     mount --rbind /sys "$maquina/sys"
