@@ -845,7 +845,8 @@ const std::uint32_t quase_rosas[] = {0xff00ff, 0xff00fa, 0xfa02ff, 0xff03ff, 0xf
                                      0xff04ff, 0xf803f8, 0xfc00fc, 0xf700ff, 0x28c811};
 
 // `forma` (its depth, compression, header and direction) painted with these colours: two rows,
-// the top one in reverse order. Palette pictures get them as their palette.
+// the top one in reverse order. Palette pictures, of 1 to 8 bits, plain or run-length, get them
+// as their palette.
 Bmp pintada(Bmp forma, const std::vector<std::uint32_t>& cores) {
     const auto largura = static_cast<int>(cores.size());
     forma.largura = largura;
@@ -863,18 +864,26 @@ Bmp pintada(Bmp forma, const std::vector<std::uint32_t>& cores) {
             const std::uint32_t c = cores[static_cast<std::size_t>(x)];
             if (forma.compressao == 1)
                 linha += {'\x01', static_cast<char>(x)};
-            else if (forma.bits <= 8)
+            else if (forma.compressao == 2) // a run of one, its entry in the high half
+                linha += {'\x01', static_cast<char>(x << 4)};
+            else if (forma.bits < 8) {
+                const int por_byte = 8 / static_cast<int>(forma.bits);
+                if (i % por_byte == 0)
+                    linha += '\0';
+                const int desloca = 8 - static_cast<int>(forma.bits) * (i % por_byte + 1);
+                linha.back() = static_cast<char>(linha.back() | x << desloca);
+            } else if (forma.bits == 8)
                 linha += static_cast<char>(x);
             else
                 poe(linha, c, static_cast<int>(forma.bits / 8));
         }
-        if (forma.compressao == 1)
+        if (forma.compressao == 1 || forma.compressao == 2)
             linha += FIM_DE_LINHA;
         else
             linha.resize((linha.size() + 3) / 4 * 4, '\0');
         forma.pixels += linha;
     }
-    if (forma.compressao == 1)
+    if (forma.compressao == 1 || forma.compressao == 2)
         forma.pixels += FIM;
     return forma;
 }
@@ -1035,38 +1044,6 @@ TEST(Rosa, Verde565NaTelaDe15Bits) {
     set_color_depth(32);
 }
 
-// A 1- or 4-bit palette picture, plain, run-length or OS/2, of two rows each showing entries 0,
-// 1, 2... once, in order; the palette is `cores`.
-Bmp paleta_pequena(Bmp forma, const std::vector<std::uint32_t>& cores) {
-    const auto largura = static_cast<int>(cores.size());
-    forma.largura = largura;
-    forma.altura = 2;
-    forma.cores_da_paleta = cores;
-    forma.pixels.clear();
-    const int por_byte = 8 / static_cast<int>(forma.bits);
-    for (int y = 0; y < 2; ++y) {
-        std::string linha;
-        for (int x = 0; x < largura; ++x) {
-            if (forma.compressao == 2) {
-                linha += {'\x01', static_cast<char>(x << 4)};
-                continue;
-            }
-            if (x % por_byte == 0)
-                linha += '\0';
-            const int desloca = 8 - static_cast<int>(forma.bits) * (x % por_byte + 1);
-            linha.back() = static_cast<char>(linha.back() | x << desloca);
-        }
-        if (forma.compressao == 2)
-            linha += FIM_DE_LINHA;
-        else
-            linha.resize((linha.size() + 3) / 4 * 4, '\0');
-        forma.pixels += linha;
-    }
-    if (forma.compressao == 2)
-        forma.pixels += FIM;
-    return forma;
-}
-
 std::uint32_t rgb_de(BITMAP* b, int x, int y) {
     const int p = getpixel(b, x, y), d = bitmap_color_depth(b);
     return static_cast<std::uint32_t>(getr_depth(d, p) << 16 | getg_depth(d, p) << 8 |
@@ -1104,7 +1081,7 @@ TEST(Rosa, PaletasDe1E4BitsTambemSaemDoRosa) {
         for (int profundidade : {32, 16, 15}) {
             SCOPED_TRACE(std::string(caso.nome) + " at " + std::to_string(profundidade) + " bits");
             set_color_depth(profundidade);
-            const ArquivoTemporario arquivo(monta(paleta_pequena(caso.forma, caso.cores)));
+            const ArquivoTemporario arquivo(monta(pintada(caso.forma, caso.cores)));
             Motivo motivo;
             const Bitmap nossa(ArquivoBmp::Carrega(arquivo.nome, &motivo));
             const Bitmap dela(pela_biblioteca(arquivo.nome));
@@ -1112,7 +1089,8 @@ TEST(Rosa, PaletasDe1E4BitsTambemSaemDoRosa) {
             ASSERT_NE(dela.bmp, nullptr);
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < nossa.bmp->w; ++x) {
-                    const std::uint32_t cor = caso.cores[static_cast<std::size_t>(x)];
+                    const int entrada = y == 0 ? nossa.bmp->w - 1 - x : x; // the top row reversed
+                    const std::uint32_t cor = caso.cores[static_cast<std::size_t>(entrada)];
                     const int pixel = getpixel(nossa.bmp, x, y);
                     const bool mascara = pixel == bitmap_mask_color(nossa.bmp);
                     std::ostringstream onde;
