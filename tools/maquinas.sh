@@ -238,6 +238,13 @@ prepara_maquina() {
         >"$maquina/etc/apt/sources.list"
     _opcoes_do_apt >"$maquina/etc/apt/apt.conf.d/90maquina-minima"
     cp -L /etc/resolv.conf "$maquina/etc/resolv.conf"
+    # The authorities this machine trusts, for what the copy fetches over TLS (npm's registry, for
+    # lint): a network reached through this machine's own proxy needs that proxy's authority too.
+    local autoridades=${SSL_CERT_FILE:-/etc/ssl/certs/ca-certificates.crt}
+    if [ -s "$autoridades" ]; then
+        mkdir -p "$maquina/etc/jogo"
+        cp -L "$autoridades" "$maquina/etc/jogo/autoridades.pem"
+    fi
 }
 
 # The name of qemu-user's emulator for a Debian architecture's programs: its program is
@@ -350,6 +357,10 @@ _dentro_da_maquina() {
     done
     local maquina=$1
     shift
+    # node reads only its own list of authorities, and this one's when told.
+    if ! $fora && [ -s "$maquina/etc/jogo/autoridades.pem" ]; then
+        ambiente+=(NODE_EXTRA_CA_CERTS=/etc/jogo/autoridades.pem)
+    fi
     if [ -n "$emula" ]; then
         _registra_emulador "$emula"
     else
